@@ -1,0 +1,238 @@
+#include "board/makemove.h"
+
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/keys.h"
+
+namespace {
+
+inline void AddPiece(Position* p, int side, int type, int sq) {
+    p->Pieces[side][0] |= SetMask[sq];
+    p->Pieces[side][type] |= SetMask[sq];
+    if (IsSlider[type]) p->Sliders |= SetMask[sq];
+}
+
+inline void RemovePiece(Position* p, int side, int type, int sq) {
+    p->Pieces[side][0] &= ClearMask[sq];
+    p->Pieces[side][type] &= ClearMask[sq];
+    if (IsSlider[type]) p->Sliders &= ClearMask[sq];
+}
+
+inline signed char Code(int side, int type) { return static_cast<signed char>(side == White ? type : -type); }
+
+// Rook squares of a castling move with the king going from 'from'.
+inline void CastleRookSquares(int move, int from, int& rookFrom, int& rookTo) {
+    if (move & MoveCastleShort) {
+        rookFrom = from + 3;
+        rookTo = from + 1;
+    } else {
+        rookFrom = from - 4;
+        rookTo = from - 1;
+    }
+}
+
+}  // namespace
+
+void MakeMove(Position* p, int move) {
+    const int from = MoveFrom(move), to = MoveTo(move);
+    const int s = p->ToMove, o = s ^ 1;
+    int type = abs(p->Board[from]);
+    GameLogEntry* e = p->LogTop;
+
+    e->EnPassant = p->EnPassant;
+    e->Castle = p->Castle;
+    e->HashKey = p->HashKey;
+    e->PawnKey = p->PawnKey;
+
+    if (move & MoveCastleAny) {
+        int rookFrom, rookTo;
+        CastleRookSquares(move, from, rookFrom, rookTo);
+        RemoveAttacks(p, from, King, s);
+        RemoveAttacks(p, rookFrom, Rook, s);
+        p->Board[from] = 0;
+        p->Board[rookFrom] = 0;
+        p->Board[to] = Code(s, King);
+        p->Board[rookTo] = Code(s, Rook);
+        RemovePiece(p, s, King, from);
+        AddPiece(p, s, King, to);
+        RemovePiece(p, s, Rook, rookFrom);
+        AddPiece(p, s, Rook, rookTo);
+        ExtendRays(p, from);
+        AddAttacks(p, to, King, s);
+        AddAttacks(p, rookTo, Rook, s);
+        p->KingSq[s] = to;
+        p->HashKey ^= PieceKey[s][King][from] ^ PieceKey[s][King][to] ^ PieceKey[s][Rook][rookFrom] ^
+                      PieceKey[s][Rook][rookTo];
+        p->Castle &= ~(CastleMask[s][0] | CastleMask[s][1]);
+    } else {
+        RemoveAttacks(p, from, type, s);
+        if (type == King) p->KingSq[s] = to;
+        p->Board[from] = 0;
+        RemovePiece(p, s, type, from);
+        ExtendRays(p, from);
+        p->HashKey ^= PieceKey[s][type][from];
+        if (type == Pawn) p->PawnKey ^= PieceKey[s][Pawn][from];
+        if (type == King) {
+            p->Castle &= ~(CastleMask[s][0] | CastleMask[s][1]);
+        } else if (type == Rook) {
+            if (from == (s == White ? 7 : 63)) p->Castle &= ~CastleMask[s][0];
+            if (from == (s == White ? 0 : 56)) p->Castle &= ~CastleMask[s][1];
+        }
+
+        if (move & MoveCapture) {
+            int victim = abs(p->Board[to]);
+            RemoveAttacks(p, to, victim, o);
+            e->Captured = p->Board[to];
+            RemovePiece(p, o, victim, to);
+            p->Material[o] -= PieceValue[victim];
+            if (victim != Pawn) p->NonPawnMaterial[o] -= PieceValue[victim];
+            if (!p->Pieces[o][victim]) p->PieceTypes[o] &= ~(1 << (victim - 1));
+            p->HashKey ^= PieceKey[o][victim][to];
+            if (victim == Pawn) p->PawnKey ^= PieceKey[o][Pawn][to];
+            if (to == (o == White ? 7 : 63)) p->Castle &= ~CastleMask[o][0];
+            if (to == (o == White ? 0 : 56)) p->Castle &= ~CastleMask[o][1];
+        } else if (move & MoveEnPassant) {
+            int x = EnPassantSquare[to];
+            RemoveAttacks(p, x, Pawn, o);
+            e->Captured = o == White ? Pawn : -Pawn;
+            RemovePiece(p, o, Pawn, x);
+            p->Board[x] = 0;
+            ExtendRays(p, x);
+            p->Material[o] -= PieceValue[Pawn];
+            if (!p->Pieces[o][Pawn]) p->PieceTypes[o] &= ~1;
+            p->HashKey ^= PieceKey[o][Pawn][x];
+            p->PawnKey ^= PieceKey[o][Pawn][x];
+            CutRays(p, to);
+        } else {
+            CutRays(p, to);
+        }
+
+        if (move & MovePromoAny) {
+            int promoted = PromoType(move);
+            p->Material[s] += PieceValue[promoted] - PieceValue[Pawn];
+            p->NonPawnMaterial[s] += PieceValue[promoted];
+            if (!p->Pieces[s][Pawn]) p->PieceTypes[s] &= ~1;
+            p->PieceTypes[s] |= 1 << (promoted - 1);
+            type = promoted;
+        }
+
+        p->Board[to] = Code(s, type);
+        AddPiece(p, s, type, to);
+        AddAttacks(p, to, type, s);
+        p->HashKey ^= PieceKey[s][type][to];
+        if (type == Pawn) p->PawnKey ^= PieceKey[s][Pawn][to];
+    }
+
+    if (p->Castle != e->Castle) p->HashKey ^= CastleKey[e->Castle] ^ CastleKey[p->Castle];
+    p->EnPassant = 0;
+    if (move & MoveDoublePush) {
+        int x = EnPassantSquare[to];
+        if (p->AttacksTo[x] & p->Pieces[o][Pawn]) p->EnPassant = x;
+    }
+    if (p->EnPassant != e->EnPassant) p->HashKey ^= EnPassantKey[e->EnPassant] ^ EnPassantKey[p->EnPassant];
+
+    e->Move = move;
+    GameLogEntry* next = ++p->LogTop;
+    p->Ply++;
+    bool irreversible = (move & (MoveCapture | MoveCastleAny | MovePromoAny | MoveEnPassant)) || type == Pawn;
+    next->Reversible = irreversible ? 0 : e->Reversible + 1;
+    p->ToMove = o;
+    p->HashKey ^= SideKey;
+}
+
+void UnmakeMove(Position* p, int move) {
+    const int from = MoveFrom(move), to = MoveTo(move);
+    p->ToMove ^= 1;
+    const int s = p->ToMove, o = s ^ 1;
+    GameLogEntry* e = --p->LogTop;
+    p->Ply--;
+
+    if (move & MoveCastleAny) {
+        int rookFrom, rookTo;
+        CastleRookSquares(move, from, rookFrom, rookTo);
+        RemoveAttacks(p, to, King, s);
+        RemoveAttacks(p, rookTo, Rook, s);
+        CutRays(p, from);
+        p->Board[to] = 0;
+        p->Board[rookTo] = 0;
+        p->Board[from] = Code(s, King);
+        p->Board[rookFrom] = Code(s, Rook);
+        RemovePiece(p, s, King, to);
+        AddPiece(p, s, King, from);
+        RemovePiece(p, s, Rook, rookTo);
+        AddPiece(p, s, Rook, rookFrom);
+        AddAttacks(p, from, King, s);
+        AddAttacks(p, rookFrom, Rook, s);
+        p->KingSq[s] = from;
+    } else {
+        int type = abs(p->Board[to]);
+        RemoveAttacks(p, to, type, s);
+        if (type == King) p->KingSq[s] = from;
+        RemovePiece(p, s, type, to);
+
+        if (move & MovePromoAny) {
+            p->Material[s] += PieceValue[Pawn] - PieceValue[type];
+            p->NonPawnMaterial[s] -= PieceValue[type];
+            if (!p->Pieces[s][type]) p->PieceTypes[s] &= ~(1 << (type - 1));
+            p->PieceTypes[s] |= 1;
+            type = Pawn;
+        }
+
+        if (move & MoveCapture) {
+            int victim = abs(e->Captured);
+            p->Board[to] = static_cast<signed char>(e->Captured);
+            AddAttacks(p, to, victim, o);
+            AddPiece(p, o, victim, to);
+            p->Material[o] += PieceValue[victim];
+            if (victim != Pawn) p->NonPawnMaterial[o] += PieceValue[victim];
+            p->PieceTypes[o] |= 1 << (victim - 1);
+        } else if (move & MoveEnPassant) {
+            int x = EnPassantSquare[to];
+            CutRays(p, x);
+            p->Board[x] = Code(o, Pawn);
+            AddAttacks(p, x, Pawn, o);
+            AddPiece(p, o, Pawn, x);
+            p->Board[to] = 0;
+            ExtendRays(p, to);
+            p->Material[o] += PieceValue[Pawn];
+            p->PieceTypes[o] |= 1;
+        } else {
+            p->Board[to] = 0;
+            ExtendRays(p, to);
+        }
+
+        CutRays(p, from);
+        p->Board[from] = Code(s, type);
+        AddPiece(p, s, type, from);
+        AddAttacks(p, from, type, s);
+    }
+
+    p->EnPassant = e->EnPassant;
+    p->Castle = e->Castle;
+    p->HashKey = e->HashKey;
+    p->PawnKey = e->PawnKey;
+}
+
+void MakeNullMove(Position* p) {
+    GameLogEntry* e = p->LogTop;
+    e->Move = MoveNull;
+    e->EnPassant = p->EnPassant;
+    e->Castle = p->Castle;
+    e->HashKey = p->HashKey;
+    GameLogEntry* next = ++p->LogTop;
+    p->Ply++;
+    next->Reversible = 0;
+    p->EnPassant = 0;
+    if (e->EnPassant) p->HashKey ^= EnPassantKey[e->EnPassant] ^ EnPassantKey[0];
+    p->ToMove ^= 1;
+    p->HashKey ^= SideKey;
+}
+
+void UnmakeNullMove(Position* p) {
+    GameLogEntry* e = --p->LogTop;
+    p->ToMove ^= 1;
+    p->Ply--;
+    p->EnPassant = e->EnPassant;
+    p->HashKey = e->HashKey;
+}

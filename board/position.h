@@ -1,0 +1,68 @@
+// The position record with its incrementally kept attack sets and history.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+constexpr int GameLogSize = 1000;
+
+// One history entry: the position at its index and the move made from it.
+struct GameLogEntry {
+    int Move;
+    int Captured;  // signed board code of the piece the move took
+    int Castle;
+    int EnPassant;
+    int Reversible;  // plies since the last irreversible move or null move
+    uint64_t HashKey;
+    uint64_t PawnKey;
+};
+
+struct Position {
+    BitBoard AttacksFrom[64];  // squares attacked by the piece on each square
+    BitBoard AttacksTo[64];    // squares of the pieces attacking each square
+    BitBoard Pieces[2][7];     // [side][0] all pieces, [side][type] by type
+    BitBoard Sliders;
+    signed char Board[64];
+    int Ply;
+    int Castle;
+    int EnPassant;
+    int ToMove;
+    uint64_t HashKey;
+    uint64_t PawnKey;
+    int Material[2];
+    int NonPawnMaterial[2];
+    int BookMisses[2];
+    GameLogEntry* GameLog;  // GameLogSize entries, owned
+    GameLogEntry* LogTop;   // GameLog + Ply
+    int KingSq[2];
+    int PieceTypes[2];  // bit type-1 set when the side has a piece of that type
+};
+
+// EPD "bm" and "am" moves of the last text set up, each list ending with 0.
+constexpr int EpdMoveListSize = 256;
+extern int BestMoves[EpdMoveListSize];
+extern int AvoidMoves[EpdMoveListSize];
+
+// A new position from FEN or EPD text; the caller owns it (FreePosition).
+Position* NewPosition(const char* text);
+// An independent copy with its own history.
+Position* CopyPosition(const Position* p);
+void FreePosition(Position* p);
+void SetupPosition(Position* p, const char* text);
+// Rebuilds every derived field from Board, the two colour sets, Castle,
+// EnPassant and ToMove.
+void RecomputePosition(Position* p);
+void ShowBoard(const Position* p);
+// Whether set-up may put the piece (signed code) on sq: never a pawn on the
+// first or last rank, and no more of a kind than a game can reach (one king,
+// eight pawns, promoted pieces only in place of pawns, sixteen in all).
+// This also bounds the length of every move list.
+bool MayPlacePiece(const Position* p, int sq, int code);
+
+// Game moves stop here, so that a search (at most 63 plies) and the
+// principal-variation walk always find room in the history.
+constexpr int MaxGamePly = GameLogSize - 100;
+
+// True when one more move (game or search) fits in the history.
+inline bool HistoryHasRoom(const Position* p) { return p->Ply < GameLogSize - 1; }

@@ -1,0 +1,12 @@
+#include "board/types.h"
+
+#include "frontend/output.h"
+
+int PromoType(int move) {
+    if (move & MovePromoQueen) return Queen;
+    if (move & MovePromoRook) return Rook;
+    if (move & MovePromoBishop) return Bishop;
+    if (move & MovePromoKnight) return Knight;
+    Print(9, "error in PromoType: move is no promotion\n");
+    return 0;
+}

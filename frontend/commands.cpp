@@ -1,0 +1,92 @@
+#include "frontend/commands.h"
+
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "frontend/handlers.h"
+#include "frontend/input.h"
+#include "frontend/output.h"
+#include "frontend/state.h"
+
+// Lookups take the first match and help lists the rows in this order.
+const Command commandTable[] = {
+    {"analyze", HandleAnalyze, false, false, "enter analyze mode (xboard)"},
+    {"anno", HandleAnno, false, false, "annotate a game"},
+    {"bench", HandleBench, false, false, "run a benchmark"},
+    {"book", HandleBook, false, false, "display book moves"},
+    {"bk", HandleBook, false, false, "display book moves (xboard)"},
+    {"bookup", HandleBookup, false, false, "create a book"},
+    {"d", HandleShow, true, false, "display current position"},
+    {"distribution", HandleDistribution, true, false, "show terms of distribution"},
+    {"e", HandleShowEco, false, false, "show ECO code"},
+    {"eco", HandleBuildEco, false, false, "create ECO database"},
+    {"easy", HandleEasy, true, false, "switch off permanent brain"},
+    {"epd", HandleEpd, false, false, "set position in EPD"},
+    {"edit", HandleEdit, false, false, "edit position (xboard!)"},
+    {"exit", HandleExit, true, true, "exit analyze mode (xboard)"},
+    {"flatten", HandleFlatten, true, false, "flatten book"},
+    {"force", HandleForce, true, false, "switch force mode (xboard)"},
+    {"go", HandleGo, false, false, "start searching"},
+    {"hard", HandleHard, true, false, "switch on permanent brain"},
+    {"help", HandleHelp, true, false, "show help"},
+    {"level", HandleLevel, false, false, "set time control"},
+    {"load", HandleLoad, false, false, "load game from PGN file"},
+    {"moves", HandleMoves, false, false, "show legal moves"},
+    {"name", HandleName, true, false, "set the opponents name"},
+    {"new", HandleNew, true, true, "start new game"},
+    {"nopost", HandleNopost, true, false, "switch off post mode (xboard)"},
+    {"perft", HandlePerft, false, false, "Run the perft benchmark"},
+    {"post", HandlePost, true, false, "switch on post mode (xboard)"},
+    {"prefs", HandlePrefs, false, false, "read opening book preferences"},
+    {"quit", HandleQuit, true, false, "quit Kiv"},
+    {"save", HandleSave, false, false, "save game to PGN file"},
+    {"show", HandleShow, true, false, "display current position"},
+    {"test", HandleTest, false, false, "run EPD test suite"},
+    {"time", HandleTime, true, false, "set time (xboard)"},
+    {"undo", HandleUndo, true, true, "undo last move"},
+    {"warranty", HandleWarranty, true, false, "show terms of warranty"},
+    {"xboard", HandleXboard, false, false, "switch to xboard compatibility"},
+    {"?", HandleMoveNow, true, false, "move now"},
+    {nullptr, nullptr, false, false, nullptr},
+};
+
+bool ParseInput(char* line, ParsedInput* parsed) {
+    char* cursor = line;
+    char* word = NextToken(" \t\n\r", &cursor);
+    if (!word) return false;
+    *parsed = ParsedInput{};
+    // Game moves stop short of the end of the history.
+    if (currentPosition->Ply < MaxGamePly) {
+        parsed->move = ParseSAN(word, currentPosition);
+        if (!parsed->move) parsed->move = ParseCoordinates(currentPosition, word);
+        if (parsed->move) return true;
+    }
+    for (const Command* c = commandTable; c->name; c++) {
+        if (strcmp(c->name, word) != 0) continue;
+        parsed->handler = c->handler;
+        parsed->duringSearch = c->duringSearch;
+        parsed->abortsSearch = c->abortsSearch;
+        parsed->argument = NextToken("\n\r", &cursor);
+        return true;
+    }
+    return false;
+}
+
+void ExecuteInput(const ParsedInput& parsed) {
+    if (parsed.move)
+        MakeMove(currentPosition, parsed.move);
+    else
+        parsed.handler(parsed.argument);
+}
+
+void HandleHelp(char*) {
+    Print(2, "\nEnter a legal move (like e4, Nxd5, O-O, d1=Q+) or one of the\nfollowing commands:\n\n");
+    for (const Command* c = commandTable; c->name; c++) {
+        char field[] = ". . . . . . . . ";
+        size_t n = strlen(c->name);
+        memcpy(field, c->name, n < 16 ? n : 16);
+        Print(2, "%s%s\n", field, c->help);
+    }
+    Print(2, "\n");
+}

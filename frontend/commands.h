@@ -1,0 +1,28 @@
+// The command table and the classification of input lines.
+#pragma once
+
+using CommandHandler = void (*)(char* argument);
+
+struct Command {
+    const char* name;
+    CommandHandler handler;
+    bool duringSearch;  // executed when typed while a search runs
+    bool abortsSearch;  // ends the running search when executed in it
+    const char* help;
+};
+
+extern const Command commandTable[];
+
+struct ParsedInput {
+    int move;  // the move the line names, 0 for a command
+    CommandHandler handler;
+    bool duringSearch;
+    bool abortsSearch;
+    char* argument;  // the rest of the line, or nullptr; points into the line
+};
+
+// Classifies a line (cutting it into tokens); false when it is neither a
+// legal move nor a command.
+bool ParseInput(char* line, ParsedInput* parsed);
+// Plays the move on currentPosition or calls the handler.
+void ExecuteInput(const ParsedInput& parsed);

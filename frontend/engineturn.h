@@ -1,0 +1,10 @@
+// The engine's turn and pondering, the two main-loop steps in which it plays.
+#pragma once
+
+#include "board/position.h"
+
+// Plays the engine's move on the game position, or nothing.
+void EngineMove(Position* game);
+// Thinks on the opponent's time: 0 nothing played, 1 the opponent's move
+// (not the expected one) played, 2 the expected move and the reply played.
+int Ponder(Position* game);

@@ -1,0 +1,178 @@
+// Handlers that work on the board alone.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "frontend/handlers.h"
+#include "frontend/input.h"
+#include "frontend/output.h"
+#include "frontend/state.h"
+#include "records/pgnwrite.h"
+#include "search/driver.h"
+#include "search/exchange.h"
+
+namespace {
+
+void ReplaceGame(Position* p) {
+    FreePosition(currentPosition);
+    currentPosition = p;
+}
+
+uint64_t Perft(Position* p, int depth) {
+    if (depth <= 0) return 1;
+    int moves[MaxMoves];
+    int count = GenPseudoLegal(moves, p);
+    uint64_t leaves = 0;
+    int side = p->ToMove;
+    for (int i = 0; i < count; i++) {
+        int move = moves[i];
+        if ((move & MoveCastleAny) && !CastleLegal(p, move)) continue;
+        MakeMove(p, move);
+        if (!InCheck(p, side)) leaves += Perft(p, depth - 1);
+        UnmakeMove(p, move);
+    }
+    return leaves;
+}
+
+// Seconds between two clock readings taken in milliseconds.
+double Elapsed(unsigned start) { return (ReadClock() - start) * 0.01; }
+
+}  // namespace
+
+void HandleShow(char*) { ShowBoard(currentPosition); }
+
+void HandleMoves(char*) {
+    Position* p = currentPosition;
+    int moves[MaxMoves];
+    int count = GenLegal(p, moves);
+    for (int i = 0; i < count; i++) {
+        int move = moves[i];
+        Print(0, "%s ", MoveToSAN(p, move));
+        if (GivesCheck(p, move)) Print(0, "(check) ");
+        if (!LegalAfterMake(p, move)) Print(0, "(rejected?!) ");
+        if (move & (MoveCapture | MoveEnPassant)) Print(0, "(%d) ", StaticExchange(move, p));
+    }
+    Print(0, "\n");
+    int checks[MaxMoves];
+    int checkCount = GenChecks(checks, p);
+    if (checkCount) {
+        Print(0, "Checks: ");
+        for (int i = 0; i < checkCount; i++) Print(0, "%s ", MoveToSAN(p, checks[i]));
+        Print(0, "\n");
+    }
+}
+
+void HandleEpd(char* argument) {
+    if (!argument) {
+        Print(0, "Usage: epd <EPD>\n");
+        return;
+    }
+    ReplaceGame(NewPosition(argument));
+}
+
+void HandleNew(char*) {
+    strcpy(autoSaveFile, NextSaveFileName());
+    forceMode = false;
+    Position* p = NewPosition(InitialFen);
+    p->BookMisses[White] = p->BookMisses[Black] = 0;
+    ReplaceGame(p);
+    if (engineState != StateAnalyze) engineState = StateInput;
+}
+
+void HandleUndo(char*) {
+    Position* p = currentPosition;
+    if (p->Ply > 0) UnmakeMove(p, (p->LogTop - 1)->Move);
+}
+
+void HandleName(char* argument) {
+    if (!argument) return;
+    snprintf(opponentName, sizeof opponentName, "%s", argument);
+    Print(2, "Your name is %s\n", opponentName);
+}
+
+void HandleEdit(char*) {
+    Position* p = currentPosition;
+    memset(p->Board, 0, sizeof p->Board);
+    p->Pieces[White][0] = p->Pieces[Black][0] = 0;
+    int colour = White;
+    char line[257];
+    while (ReadLine(line, sizeof line) && line[0] != '.') {
+        if (line[0] == 'c') {
+            colour ^= 1;
+            continue;
+        }
+        const char* letter = strchr("PNBRQK", line[0]);
+        if (!line[0] || !letter) continue;
+        // A line too short to name a square, or naming one off the board, is ignored.
+        if (line[1] < 'a' || line[1] > 'h' || line[2] < '1' || line[2] > '8') continue;
+        int sq = (line[1] - 'a') + 8 * (line[2] - '1');
+        int type = static_cast<int>(letter - "PNBRQK") + Pawn;
+        int code = colour == White ? type : -type;
+        if (!MayPlacePiece(p, sq, code)) continue;
+        int old = p->Board[sq];
+        if (old) p->Pieces[old > 0 ? White : Black][0] &= ClearMask[sq];
+        p->Board[sq] = static_cast<signed char>(code);
+        p->Pieces[colour][0] |= SetMask[sq];
+    }
+    p->Castle = 0;
+    p->EnPassant = 0;
+    RecomputePosition(p);
+    const signed char* b = p->Board;
+    if (b[4] == King && b[7] == Rook) p->Castle |= WhiteShort;
+    if (b[4] == King && b[0] == Rook) p->Castle |= WhiteLong;
+    if (b[60] == -King && b[63] == -Rook) p->Castle |= BlackShort;
+    if (b[60] == -King && b[56] == -Rook) p->Castle |= BlackLong;
+    RecomputePosition(p);
+    ShowBoard(p);
+}
+
+void HandlePerft(char* argument) {
+    if (!argument) {
+        Print(0, "Usage: perft <depth>\n");
+        return;
+    }
+    int depth = atoi(argument);
+    unsigned start = ReadClock();
+    long long leaves = static_cast<long long>(Perft(currentPosition, depth));
+    Print(0, "Perft(%d): %lld terminal positions in %g secs\n", depth, leaves, Elapsed(start));
+}
+
+void HandleBench(char*) {
+    Position* p = NewPosition(InitialFen);
+    const int nf3 = MakeMoveWord(6, 21);
+    unsigned start = ReadClock();
+    for (int i = 0; i < 1000000; i++) {
+        MakeMove(p, nf3);
+        UnmakeMove(p, nf3);
+    }
+    double t = Elapsed(start);
+    Print(0, "Nf3: %.2g secs, %g moves/sec\n", t, 1000000 / t);
+    FreePosition(p);
+}
+
+void HandleQuit(char*) {
+    StopHelpers();
+    Print(0, "\n\nI'll be back.\n");
+    exit(0);
+}
+
+void HandleWarranty(char*) {
+    Print(0,
+          "\nThis program is distributed in the hope that it will be useful,\n"
+          "but WITHOUT ANY WARRANTY; without even the implied warranty of\n"
+          "MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the\n"
+          "GNU General Public License (version 3 or later) for more details.\n\n");
+}
+
+void HandleDistribution(char*) {
+    Print(0,
+          "\nKiv is free software: you can redistribute it and/or modify\n"
+          "it under the terms of the GNU General Public License as published by\n"
+          "the Free Software Foundation, either version 3 of the License, or\n"
+          "(at your option) any later version.  You should have received a copy\n"
+          "of the license with this program (the file LICENSE); if not, see\n"
+          "<https://www.gnu.org/licenses/>.\n\n");
+}

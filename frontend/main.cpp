@@ -1,0 +1,39 @@
+// Kiv: start-up in its fixed order, then the main loop.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "board/keys.h"
+#include "eval/score.h"
+#include "frontend/mainloop.h"
+#include "frontend/output.h"
+#include "frontend/state.h"
+#include "records/pgnwrite.h"
+#include "search/control.h"
+#include "search/search.h"
+
+namespace {
+
+void PrintBanner() {
+    Print(0, "\n");
+    Print(0, "    Kiv 0.8.7b, a chess engine\n");
+    Print(0, "    Multiprocessor support (%d CPUs).\n\n", static_cast<int>(numCPUs));
+    Print(0, "    %s\n", ScoreVersion);
+    Print(0, "    %s\n\n", SearchVersion);
+}
+
+}  // namespace
+
+int main(int, char**) {
+    setvbuf(stdin, nullptr, _IONBF, 0);
+    // A reader that went away must not end the process mid-write.
+    signal(SIGPIPE, SIG_IGN);
+    OpenLogFile();
+    InitHashKeys();
+    PrintBanner();
+    Print(0, "\n");
+    strcpy(autoSaveFile, NextSaveFileName());
+    SeedRandom(ReadClock());
+    MainLoop();
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "frontend/mainloop.h"
+
+#include "board/status.h"
+#include "frontend/commands.h"
+#include "frontend/engineturn.h"
+#include "frontend/input.h"
+#include "frontend/output.h"
+#include "frontend/state.h"
+#include "search/driver.h"
+
+namespace {
+
+void InputStep() {
+    Position* p = currentPosition;
+    if (!xboardMode) Print(0, "%s(%d): ", p->ToMove == White ? "White" : "Black", p->Ply / 2 + 1);
+    char line[1024];
+    if (!ReadLine(line, sizeof line)) {
+        engineState = StateQuit;
+        return;
+    }
+    ParsedInput parsed;
+    if (!ParseInput(line, &parsed)) return;
+    ExecuteInput(parsed);
+    if (parsed.move && !forceMode) engineState = StateEngineMove;
+}
+
+void AnalyzeStep() {
+    searchMode = ModeAnalyze;
+    Position* copy = CopyPosition(currentPosition);
+    Think(copy);
+    FreePosition(copy);
+}
+
+}  // namespace
+
+void MainLoop() {
+    currentPosition = NewPosition(InitialFen);
+    currentPosition->BookMisses[White] = currentPosition->BookMisses[Black] = 0;
+    engineState = StateInput;
+    engineSide = Black;
+    while (engineState != StateQuit) {
+        switch (engineState) {
+            case StateInput:
+                InputStep();
+                break;
+            case StateEngineMove:
+                engineSide = currentPosition->ToMove;
+                EngineMove(currentPosition);
+                engineState = (easyMode || forceMode) ? StateInput : StatePonder;
+                break;
+            case StatePonder:
+                switch (Ponder(currentPosition)) {
+                    case 0: engineState = StateInput; break;
+                    case 1: engineState = forceMode ? StateInput : StateEngineMove; break;
+                    default: engineState = easyMode ? StateInput : StatePonder; break;
+                }
+                break;
+            case StateAnalyze:
+                AnalyzeStep();
+                break;
+        }
+        if (const char* result = GameResult(currentPosition)) {
+            Print(0, "%s\n", result);
+            if (engineState == StateAnalyze) engineState = StateInput;
+        }
+    }
+    FreePosition(currentPosition);
+    currentPosition = nullptr;
+}

@@ -1,0 +1,11 @@
+#include "frontend/state.h"
+
+Position* currentPosition = nullptr;
+int engineState = StateInput;
+int engineSide = Black;
+bool xboardMode = false;
+bool forceMode = false;
+bool easyMode = false;
+bool autoSave = false;
+char autoSaveFile[32] = "save_000.pgn";
+char opponentName[1025] = "Opponent";

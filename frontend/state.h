@@ -1,0 +1,24 @@
+// The front end's process-wide state: the game, the main-loop state and the
+// modes the commands switch.
+#pragma once
+
+#include "board/position.h"
+#include "search/control.h"
+
+constexpr int StateInput = 0;
+constexpr int StateEngineMove = 1;
+constexpr int StatePonder = 2;
+constexpr int StateAnalyze = 3;
+constexpr int StateQuit = 4;
+
+constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+extern Position* currentPosition;
+extern int engineState;
+extern int engineSide;
+extern bool xboardMode;
+extern bool forceMode;
+extern bool easyMode;
+extern bool autoSave;
+extern char autoSaveFile[32];
+extern char opponentName[1025];

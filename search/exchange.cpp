@@ -1,0 +1,81 @@
+#include "search/exchange.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/tables.h"
+
+namespace {
+
+constexpr int ExchangeValue[8] = {0, 100, 300, 300, 500, 900, 10000, 0};
+
+struct Exchange {
+    const Position* p;
+    int target;
+    BitBoard attackers[2];
+    BitBoard occupied;
+
+    // A piece has left 'from' toward the target: a slider behind it on the
+    // same line joins its side.
+    void Uncover(int from, int leftType) {
+        BitBoard behind = RayBeyond[target][from] & occupied & p->AttacksTo[from];
+        if (!behind) return;
+        int sq = FindSquare(behind);
+        int type = abs(p->Board[sq]);
+        bool diagonalMover = leftType == Pawn || leftType == Bishop || leftType == Queen;
+        bool straightMover = leftType == Rook || leftType == Queen;
+        bool joins = (diagonalMover && (type == Bishop || type == Queen)) ||
+                     (straightMover && (type == Rook || type == Queen));
+        if (joins) attackers[p->Board[sq] > 0 ? White : Black] |= SetMask[sq];
+    }
+
+    // The least valuable attacker of side, or -1.
+    int Cheapest(int side) const {
+        const BitBoard* own = p->Pieces[side];
+        const BitBoard classes[5] = {own[Pawn], own[Knight] | own[Bishop], own[Rook], own[Queen], own[King]};
+        for (BitBoard c : classes)
+            if (BitBoard b = attackers[side] & c) return FindSquare(b);
+        return -1;
+    }
+};
+
+}  // namespace
+
+int StaticExchange(int move, const Position* p) {
+    int from = MoveFrom(move), to = MoveTo(move);
+    int mover = p->Board[from] < 0 ? Black : White;
+    int moverType = abs(p->Board[from]);
+
+    int gain[40];
+    int onSquare;
+    if (move & MovePromoAny) {
+        int promoted = PromoType(move);
+        gain[0] = ExchangeValue[abs(p->Board[to])] + ExchangeValue[promoted] - ExchangeValue[Pawn];
+        onSquare = ExchangeValue[promoted];
+    } else {
+        gain[0] = ExchangeValue[abs(p->Board[to])];
+        onSquare = ExchangeValue[moverType];
+    }
+
+    Exchange x{p, to, {p->AttacksTo[to] & p->Pieces[White][0], p->AttacksTo[to] & p->Pieces[Black][0]},
+               p->Pieces[White][0] | p->Pieces[Black][0]};
+    x.attackers[mover] &= ClearMask[from];
+    x.occupied &= ClearMask[from];
+    if (moverType != Knight && moverType != King) x.Uncover(from, moverType);
+
+    int n = 0;
+    int side = mover ^ 1;
+    int sign = -1;
+    for (int sq; n < 39 && (sq = x.Cheapest(side)) >= 0; side ^= 1) {
+        n++;
+        gain[n] = gain[n - 1] + sign * onSquare;
+        sign = -sign;
+        int type = abs(p->Board[sq]);
+        onSquare = ExchangeValue[type];
+        x.attackers[side] &= ClearMask[sq];
+        x.occupied &= ClearMask[sq];
+        if (type != Knight && type != King) x.Uncover(sq, type);
+    }
+    for (int k = n; k >= 1; k--) gain[k - 1] = (k & 1) ? std::min(gain[k - 1], gain[k]) : std::max(gain[k - 1], gain[k]);
+    return gain[0];
+}

@@ -1,0 +1,3 @@
+#include "search/search.h"
+
+const char SearchVersion[] = "search.cpp 0.8.7b";

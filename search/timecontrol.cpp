@@ -1,0 +1,10 @@
+#include "search/timecontrol.h"
+
+int movesPerControl = 60;
+int controlTime = 300;
+int increment = 0;
+int movesToGo[2] = {60, 60};
+int clockTime[2] = {300, 300};
+bool secondControlPending = false;
+int secondMoves = 0;
+int secondTime = 0;
