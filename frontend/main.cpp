@@ -4,13 +4,17 @@
 #include <cstring>
 
 #include "board/keys.h"
+#include "book/learning.h"
+#include "eval/recognizers.h"
 #include "eval/score.h"
+#include "frontend/config.h"
 #include "frontend/mainloop.h"
 #include "frontend/output.h"
 #include "frontend/state.h"
 #include "records/pgnwrite.h"
 #include "search/control.h"
 #include "search/search.h"
+#include "tablebase/probe.h"
 
 namespace {
 
@@ -24,13 +28,20 @@ void PrintBanner() {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     setvbuf(stdin, nullptr, _IONBF, 0);
     // A reader that went away must not end the process mid-write.
     signal(SIGPIPE, SIG_IGN);
     OpenLogFile();
+    // The geometry tables are compile-time constants; the keys are drawn here.
     InitHashKeys();
+    ReadConfigFile();
+    ReadCommandLine(argc, argv);
     PrintBanner();
+    AllocateHashTables();
+    TbInitialize(tbPath);
+    InitRecognizers();
+    LearnFromSaveFiles();
     Print(0, "\n");
     strcpy(autoSaveFile, NextSaveFileName());
     SeedRandom(ReadClock());

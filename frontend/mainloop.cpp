@@ -6,6 +6,7 @@
 #include "frontend/input.h"
 #include "frontend/output.h"
 #include "frontend/state.h"
+#include "records/pgnwrite.h"
 #include "search/driver.h"
 
 namespace {
@@ -39,6 +40,7 @@ void MainLoop() {
     engineState = StateInput;
     engineSide = Black;
     while (engineState != StateQuit) {
+        if (autoSave) SaveGame(currentPosition, autoSaveFile);
         switch (engineState) {
             case StateInput:
                 InputStep();

@@ -12,3 +12,6 @@ const char* NextSaveFileName() {
     }
     return name;
 }
+
+// Games are not written until the PGN writer lands.
+void SaveGame(Position*, const char*) {}

@@ -1,0 +1,3 @@
+#include "book/learning.h"
+
+void LearnFromSaveFiles() {}

@@ -1,0 +1,5 @@
+#include "eval/pawns.h"
+
+Shared<int> pawnHits, pawnProbes;
+
+void AllocatePawnHash(int) {}

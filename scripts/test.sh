@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds Kiv and runs every test: a Release build, then the whole suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded tests
+# under ThreadSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/packages.sh"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${OPTIONAL_TEST_PACKAGES[@]}" || echo "Optional test tools missing; their tests will skip."
+jobs="$(nproc)"
+
+run_suite() {  # build directory, ctest arguments..., then cmake options after --
+  local dir="$1"; shift
+  local ctest_args=()
+  while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do ctest_args+=("$1"); shift; done
+  shift
+  echo "== $dir"
+  cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$root/$dir" -j "$jobs"
+  (cd "$root/$dir" && ctest --output-on-failure -j "$jobs" "${ctest_args[@]}")
+}
+
+run_suite build -- -DCMAKE_BUILD_TYPE=Release
+run_suite build-asan -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZE=address,undefined -DKIV_BENCH=OFF
+run_suite build-tsan -R 'Thread' -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZE=thread -DKIV_BENCH=OFF
+echo "All tests passed."

@@ -1,0 +1,3 @@
+#include "search/transposition.h"
+
+void AllocateTransTable(int) {}
