@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "search/control.h"
+
 char* NextToken(const char* delimiters, char** cursor) {
     if (!cursor || !*cursor) return nullptr;
     char* c = *cursor;
@@ -33,4 +35,15 @@ bool ReadLine(char* buffer, int size) {
     }
     buffer[n] = '\0';
     return true;
+}
+
+// Clock and abort only, until input is read during searches.
+int CheckInput(const SearchData*) {
+    long long total = fullNodes + quiesceNodes;
+    if (total <= nextPoll) return 0;
+    currentTime = ReadClock();
+    nextPoll = total + pollInterval;
+    if (abortSearch) return 1;
+    if (currentTime > searchStart + 100) showThinking = 1;
+    return searchMode == ModeNormal && currentTime >= stopTime;
 }

@@ -9,3 +9,9 @@ char* NextToken(const char* delimiters, char** cursor);
 // Reads one line into buffer (at most size - 1 characters and the newline,
 // a longer line comes in pieces); false at the end of input.
 bool ReadLine(char* buffer, int size);
+
+struct SearchData;
+
+// The poll of the master search thread, at every full-width node: 1 when the
+// search must stop now. Reads and handles input waiting on stdin.
+int CheckInput(const SearchData* sd);

@@ -15,6 +15,8 @@ Shared<int> expectedMove;
 Shared<int> opponentMove;
 Shared<int> ponderHit;
 Shared<int> ponderMove;
+Shared<long long> fullNodes;
+Shared<long long> quiesceNodes;
 Shared<int> showThinking;
 Shared<int> postMode;
 Shared<int> rootFailLow;

@@ -21,14 +21,14 @@ struct Shared {
         value.store(v, std::memory_order_relaxed);
         return *this;
     }
-    // Increments may be lost between threads in the original design; an
-    // atomic add keeps them exact at no cost worth noting.
+    // A load and a store, not a locked add: counters shared by the search
+    // threads may lose an increment now and then, which the statistics
+    // tolerate, and the hot path stays as cheap as a plain int.
     Shared& operator+=(T v) {
-        value.fetch_add(v, std::memory_order_relaxed);
+        value.store(value.load(std::memory_order_relaxed) + v, std::memory_order_relaxed);
         return *this;
     }
     Shared& operator++() { return *this += T(1); }
-    T operator++(int) { return value.fetch_add(T(1), std::memory_order_relaxed); }
 };
 
 extern Shared<int> searchMode;
@@ -46,6 +46,10 @@ extern Shared<int> expectedMove;
 extern Shared<int> opponentMove;
 extern Shared<int> ponderHit;
 extern Shared<int> ponderMove;
+
+// Node counters of the full-width and the quiescence search.
+extern Shared<long long> fullNodes;
+extern Shared<long long> quiesceNodes;
 
 // Thinking output.
 extern Shared<int> showThinking;
