@@ -1,0 +1,91 @@
+// A person playing moves at the console, through the real binary.
+#include <gtest/gtest.h>
+
+#include "../kiv_process.h"
+
+namespace {
+
+TEST(ConsoleSession, TypedMovesInSanAndCoordinatesArePlayed) {
+    // force: the engine does not answer, so every move here is typed.
+    KivRun run = RunKiv(
+        "force\n"
+        "e4\n"
+        "e7e5\n"
+        "Nf3\n"
+        "b8c6\n"
+        "nonsense words\n"
+        "Bb5 with trailing words\n"
+        "a6\n"
+        "O-O\n"
+        "\n"
+        "   \n"
+        "Xe9\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(AfterStartup(run.output),
+              "White(1): White(1): Black(1): White(2): Black(2): White(3): White(3): Black(3): White(4): "
+              "Black(4): Black(4): Black(4): Black(4): ");
+}
+
+TEST(ConsoleSession, PromotionsCapturesAndMateResult) {
+    KivRun run = RunKiv(
+        "epd 1k6/4P3/1K6/8/8/8/8/3r4 w - -\n"
+        "force\n"
+        "e8=Q\n"   // check
+        "Rd8\n"    // block
+        "exd8\n"   // not a pawn: no move, silently dropped
+        "Qxd8#\n");
+    EXPECT_EQ(AfterStartup(run.output),
+              "White(1): White(1): White(1): Black(1): White(2): White(2): 1-0 {White mates}\nBlack(2): "
+              "1-0 {White mates}\n");  // the step that meets the end of input prints it again
+}
+
+TEST(ConsoleSession, CoordinatePromotionAndStalemate) {
+    KivRun run = RunKiv(
+        "epd k7/2Q3P1/8/8/8/8/8/K7 w - -\n"
+        "force\n"
+        "g7g8n\n");
+    EXPECT_EQ(AfterStartup(run.output),
+              "White(1): White(1): White(1): 1/2-1/2 {Stalemate}\nBlack(1): 1/2-1/2 {Stalemate}\n");
+}
+
+TEST(ConsoleSession, ResultLineRepeatsAfterEveryStep) {
+    KivRun run = RunKiv(
+        "force\nf3\ne5\ng4\nQh4#\nd\nfoo\n");
+    std::string out = AfterStartup(run.output);
+    size_t first = out.find("0-1 {Black mates}\n");
+    ASSERT_NE(first, std::string::npos);
+    size_t count = 0;
+    for (size_t at = first; at != std::string::npos; at = out.find("0-1 {Black mates}\n", at + 1)) count++;
+    EXPECT_EQ(count, 4u);  // after the mate, d, foo and the end of input
+}
+
+TEST(ConsoleSession, EndOfInputEndsQuietlyAndQuitSaysGoodbye) {
+    KivRun quiet = RunKiv("");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(AfterStartup(quiet.output), "White(1): ");
+    KivRun bye = RunKiv("quit\n");
+    EXPECT_EQ(bye.status, 0);
+    EXPECT_EQ(AfterStartup(bye.output), "White(1): \n\nI'll be back.\n");
+}
+
+TEST(ConsoleSession, BoardCommands) {
+    KivRun run = RunKiv("perft 3\nmoves\nundo\nepd\nperft\nforce\nNf3\nundo\nd\n");
+    std::string out = AfterStartup(run.output);
+    EXPECT_NE(out.find("Perft(3): 8902 terminal positions in "), std::string::npos);
+    EXPECT_NE(out.find("a3 a4 b3 b4 c3 c4 d3 d4 e3 e4 f3 f4 g3 g4 h3 h4 Na3 Nc3 Nf3 Nh3 \n"), std::string::npos);
+    EXPECT_NE(out.find("Usage: epd <EPD>\n"), std::string::npos);
+    EXPECT_NE(out.find("Usage: perft <depth>\n"), std::string::npos);
+    // The undo of Nf3 brings back the initial position.
+    EXPECT_NE(out.find("|   Hashkey: 70c59e187dfc6f7\n"), std::string::npos);
+}
+
+TEST(ConsoleSession, HugeAndBinaryLinesAreHarmless) {
+    std::string input = std::string(200000, 'e') + "\n";
+    for (int i = 0; i < 256; i++) input += char(i);
+    input += "\nforce\ne4\n";
+    KivRun run = RunKiv(input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("Black(1): "), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "board/keys.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board_fixture.h"
+#include "random_games.h"
+
+namespace {
+
+int San(Position* p, const char* text) {
+    int move = ParseSAN(text, p);
+    EXPECT_NE(move, 0) << text;
+    return move;
+}
+
+// Every field MakeMove keeps incrementally equals what a rebuild from the
+// board gives. Key relation: a set-up position without an en-passant square
+// carries no en-passant term, the incremental key always carries one.
+void ExpectMatchesRebuild(const Position* p, bool startHadEnPassant) {
+    Position* fresh = CopyPosition(p);
+    RecomputePosition(fresh);
+    for (int s = 0; s < 64; s++) {
+        ASSERT_EQ(p->AttacksFrom[s], fresh->AttacksFrom[s]) << "AttacksFrom " << s;
+        ASSERT_EQ(p->AttacksTo[s], fresh->AttacksTo[s]) << "AttacksTo " << s;
+    }
+    for (int side = 0; side < 2; side++) {
+        for (int t = 0; t < 7; t++) ASSERT_EQ(p->Pieces[side][t], fresh->Pieces[side][t]);
+        ASSERT_EQ(p->Material[side], fresh->Material[side]);
+        ASSERT_EQ(p->NonPawnMaterial[side], fresh->NonPawnMaterial[side]);
+        ASSERT_EQ(p->PieceTypes[side], fresh->PieceTypes[side]);
+        ASSERT_EQ(p->KingSq[side], fresh->KingSq[side]);
+    }
+    ASSERT_EQ(p->Sliders, fresh->Sliders);
+    ASSERT_EQ(p->PawnKey, fresh->PawnKey);
+    uint64_t term = (p->EnPassant != 0) == startHadEnPassant ? 0 : EnPassantKey[0];
+    ASSERT_EQ(p->HashKey, fresh->HashKey ^ term);
+    FreePosition(fresh);
+}
+
+// The whole position equals the snapshot taken before a move and its takeback.
+void ExpectSameAs(const Position* p, const Position& before, const GameLogEntry* logBefore) {
+    ASSERT_EQ(0, memcmp(p->AttacksFrom, before.AttacksFrom, sizeof before.AttacksFrom));
+    ASSERT_EQ(0, memcmp(p->AttacksTo, before.AttacksTo, sizeof before.AttacksTo));
+    ASSERT_EQ(0, memcmp(p->Pieces, before.Pieces, sizeof before.Pieces));
+    ASSERT_EQ(0, memcmp(p->Board, before.Board, sizeof before.Board));
+    ASSERT_EQ(p->Sliders, before.Sliders);
+    ASSERT_EQ(p->Ply, before.Ply);
+    ASSERT_EQ(p->Castle, before.Castle);
+    ASSERT_EQ(p->EnPassant, before.EnPassant);
+    ASSERT_EQ(p->ToMove, before.ToMove);
+    ASSERT_EQ(p->HashKey, before.HashKey);
+    ASSERT_EQ(p->PawnKey, before.PawnKey);
+    ASSERT_EQ(0, memcmp(p->Material, before.Material, sizeof before.Material));
+    ASSERT_EQ(0, memcmp(p->NonPawnMaterial, before.NonPawnMaterial, sizeof before.NonPawnMaterial));
+    ASSERT_EQ(0, memcmp(p->KingSq, before.KingSq, sizeof before.KingSq));
+    ASSERT_EQ(0, memcmp(p->PieceTypes, before.PieceTypes, sizeof before.PieceTypes));
+    ASSERT_EQ(p->LogTop, before.LogTop);
+    ASSERT_EQ(0, memcmp(p->GameLog, logBefore, p->Ply * sizeof(GameLogEntry)));
+    ASSERT_EQ(p->LogTop->Reversible, logBefore[p->Ply].Reversible);
+}
+
+TEST(MakeMove, RandomGamesKeepEveryFieldExactAndTakeBacksRestoreIt) {
+    const char* starts[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
+        "8/PPP4k/8/8/3pP3/8/4Kppp/8 b - e3",
+        "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -",
+    };
+    int steps = 0;
+    for (int game = 0; game < 2000; game++) {
+        const char* fen = starts[game % 5];
+        bool startHadEnPassant = Fen(fen)->EnPassant != 0;
+        std::mt19937_64 random(game);
+        PositionPtr p = Fen(fen);
+        std::vector<GameLogEntry> log(GameLogSize);
+        for (int ply = 0; ply < 150; ply++) {
+            int moves[MaxMoves];
+            int count = GenLegal(p.get(), moves);
+            if (!count) break;
+            int move = moves[random() % count];
+            Position before = *p;
+            memcpy(log.data(), p->GameLog, (p->Ply + 1) * sizeof(GameLogEntry));
+            MakeMove(p.get(), move);
+            ExpectMatchesRebuild(p.get(), startHadEnPassant);
+            UnmakeMove(p.get(), move);
+            ExpectSameAs(p.get(), before, log.data());
+            if (random() % 16 == 0 && !InCheck(p.get(), p->ToMove)) {
+                MakeNullMove(p.get());
+                ExpectMatchesRebuild(p.get(), startHadEnPassant);
+                UnmakeNullMove(p.get());
+                ExpectSameAs(p.get(), before, log.data());
+            }
+            MakeMove(p.get(), move);
+            steps++;
+            if (HasFatalFailure()) return;
+        }
+    }
+    EXPECT_GT(steps, 100000);
+}
+
+TEST(MakeMove, EnPassantSquareIsSetOnlyWhenAPawnCanTake) {
+    PositionPtr p = Fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    uint64_t keyBefore = p->HashKey;
+    MakeMove(p.get(), San(p.get(), "e4"));
+    EXPECT_EQ(p->EnPassant, 0);
+    // No en-passant change: only the pawn and the side to move changed the key.
+    EXPECT_EQ(p->HashKey, keyBefore ^ PieceKey[White][Pawn][Sq("e2")] ^ PieceKey[White][Pawn][Sq("e4")] ^ SideKey);
+    ASSERT_TRUE(Play(p.get(), {"d5", "e5", "f5"}));
+    EXPECT_EQ(p->EnPassant, Sq("f6"));
+    Position* rebuilt = CopyPosition(p.get());
+    RecomputePosition(rebuilt);
+    EXPECT_EQ(p->HashKey, rebuilt->HashKey ^ EnPassantKey[0]);
+    FreePosition(rebuilt);
+}
+
+TEST(MakeMove, CastlingMovesKingAndRookAndTheRays) {
+    PositionPtr p = Fen("r3k2r/8/8/8/8/8/8/R2QK2R w KQkq -");
+    MakeMove(p.get(), CastleShortWord[White]);
+    EXPECT_EQ(p->Castle, BlackShort | BlackLong);
+    EXPECT_EQ(p->KingSq[White], Sq("g1"));
+    EXPECT_EQ(p->Board[Sq("f1")], Rook);
+    EXPECT_EQ(p->Board[Sq("h1")], 0);
+    BitBoard queen = p->AttacksFrom[Sq("d1")];
+    EXPECT_TRUE(queen & SetMask[Sq("e1")]);
+    EXPECT_TRUE(queen & SetMask[Sq("f1")]);
+    EXPECT_FALSE(queen & SetMask[Sq("g1")]);
+    EXPECT_EQ(p->LogTop->Reversible, 0);
+}
+
+TEST(MakeMove, CapturesOnRookCornersRemoveTheRights) {
+    PositionPtr p = Fen("r3k2r/8/1N6/8/8/6n1/8/R3K2R w KQkq -");
+    MakeMove(p.get(), San(p.get(), "Nxa8"));
+    EXPECT_EQ(p->Castle & BlackLong, 0);
+    EXPECT_EQ(p->Castle & BlackShort, BlackShort);
+    MakeMove(p.get(), San(p.get(), "Nxh1"));
+    EXPECT_EQ(p->Castle & WhiteShort, 0);
+    EXPECT_EQ(p->Castle & WhiteLong, WhiteLong);
+}
+
+TEST(MakeMove, CapturePromotionUpdatesMaterialAndKeys) {
+    PositionPtr p = Fen("3r3k/4P3/8/8/8/8/8/4K3 w - -");
+    int move = MakeMoveWord(Sq("e7"), Sq("d8"), MoveCapture | MovePromoKnight);
+    int materialBefore = p->Material[White], nonPawnBefore = p->NonPawnMaterial[White];
+    uint64_t pawnKeyBefore = p->PawnKey;
+    MakeMove(p.get(), move);
+    EXPECT_EQ(p->Board[Sq("d8")], Knight);
+    EXPECT_EQ(p->Material[White] - materialBefore, 3500 - 1000);
+    EXPECT_EQ(p->NonPawnMaterial[White] - nonPawnBefore, 3500);
+    EXPECT_EQ(p->PawnKey, pawnKeyBefore ^ PieceKey[White][Pawn][Sq("e7")]);
+    EXPECT_EQ(p->Material[Black], 0);
+    EXPECT_EQ((p->LogTop - 1)->Captured, -Rook);
+    EXPECT_EQ((p->LogTop - 1)->Move, move);
+}
+
+TEST(MakeMove, ReversibleCountsQuietPiecesAndResetsOtherwise) {
+    PositionPtr p = Fen("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq -");
+    ASSERT_TRUE(Play(p.get(), {"Rb1", "Kd8"}));
+    EXPECT_EQ(p->LogTop->Reversible, 2);
+    ASSERT_TRUE(Play(p.get(), {"a3"}));
+    EXPECT_EQ(p->LogTop->Reversible, 0);
+    ASSERT_TRUE(Play(p.get(), {"Ke8"}));
+    EXPECT_EQ(p->LogTop->Reversible, 1);
+    MakeNullMove(p.get());
+    EXPECT_EQ(p->LogTop->Reversible, 0);
+    EXPECT_EQ((p->LogTop - 1)->Move, MoveNull);
+}
+
+TEST(MakeMove, NullMoveSwapsTheEnPassantKeyAndRestoresIt) {
+    PositionPtr p = Fen("rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR w KQkq -");
+    ASSERT_TRUE(Play(p.get(), {"c4"}));
+    ASSERT_EQ(p->EnPassant, Sq("c3"));
+    uint64_t key = p->HashKey;
+    MakeNullMove(p.get());
+    EXPECT_EQ(p->EnPassant, 0);
+    EXPECT_EQ(p->HashKey, key ^ EnPassantKey[Sq("c3")] ^ EnPassantKey[0] ^ SideKey);
+    UnmakeNullMove(p.get());
+    EXPECT_EQ(p->HashKey, key);
+    EXPECT_EQ(p->EnPassant, Sq("c3"));
+}
+
+}  // namespace
