@@ -2,78 +2,29 @@
 
 namespace {
 
-// Squares a pawn attacks; a pawn set up on its last rank attacks nothing.
-inline BitBoard PawnAttackSet(int sq, int side) {
-    return side == White ? WhitePawnAttacks[sq] : BlackPawnAttacks[sq];
+constexpr int DirectionStep[8][2] = {{0, 1}, {1, 0}, {1, 1}, {-1, 1}, {0, -1}, {-1, 0}, {-1, -1}, {1, -1}};
+
+constexpr std::array<SquareSets, 8> BuildDirectionRays() {
+    std::array<SquareSets, 8> rays{};
+    for (int d = 0; d < 8; d++)
+        for (int s = 0; s < 64; s++)
+            for (int f = FileOf(s) + DirectionStep[d][0], r = RankOf(s) + DirectionStep[d][1];
+                 f >= 0 && f < 8 && r >= 0 && r < 8; f += DirectionStep[d][0], r += DirectionStep[d][1])
+                rays[d][s] |= SquareBit(r * 8 + f);
+    return rays;
+}
+
+constexpr std::array<std::array<signed char, 64>, 64> BuildDirectionOf(const std::array<SquareSets, 8>& rays) {
+    std::array<std::array<signed char, 64>, 64> t{};
+    for (auto& row : t) row.fill(-1);
+    for (int d = 0; d < 8; d++)
+        for (int a = 0; a < 64; a++)
+            for (int b = 0; b < 64; b++)
+                if (rays[d][a] & SquareBit(b)) t[a][b] = static_cast<signed char>(d);
+    return t;
 }
 
 }  // namespace
 
-void AddAttacks(Position* p, int sq, int type, int side) {
-    if (type == Pawn) {
-        BitBoard targets = PawnAttackSet(sq, side);
-        p->AttacksFrom[sq] = targets;
-        while (targets) {
-            int t = 63 - __builtin_ctzll(targets);
-            targets &= targets - 1;
-            p->AttacksTo[t] |= SetMask[sq];
-        }
-        return;
-    }
-    const auto& walk = NextSquare[type][sq];
-    BitBoard from = 0;
-    BitBoard bit = SetMask[sq];
-    for (int t = walk[sq][0]; t >= 0;) {
-        from |= SetMask[t];
-        p->AttacksTo[t] |= bit;
-        t = walk[t][p->Board[t] != 0];
-    }
-    p->AttacksFrom[sq] = from;
-}
-
-// The squares the walk would reach are exactly AttacksFrom[sq], so the
-// type and side are not needed to find them.
-void RemoveAttacks(Position* p, int sq, int /*type*/, int /*side*/) {
-    BitBoard targets = p->AttacksFrom[sq];
-    BitBoard bit = ClearMask[sq];
-    p->AttacksFrom[sq] = 0;
-    while (targets) {
-        int t = 63 - __builtin_ctzll(targets);
-        targets &= targets - 1;
-        p->AttacksTo[t] &= bit;
-    }
-}
-
-void ExtendRays(Position* p, int sq) {
-    BitBoard sliders = p->AttacksTo[sq] & p->Sliders;
-    while (sliders) {  // the result is a union, so any visiting order will do
-        int q = 63 - __builtin_ctzll(sliders);
-        sliders &= sliders - 1;
-        const auto& beyond = Beyond[q];
-        BitBoard added = 0;
-        BitBoard bit = SetMask[q];
-        for (int t = beyond[sq]; t >= 0; t = beyond[t]) {
-            added |= SetMask[t];
-            p->AttacksTo[t] |= bit;
-            if (p->Board[t]) break;
-        }
-        p->AttacksFrom[q] |= added;
-    }
-}
-
-void CutRays(Position* p, int sq) {
-    BitBoard sliders = p->AttacksTo[sq] & p->Sliders;
-    while (sliders) {  // the result is a union, so any visiting order will do
-        int q = 63 - __builtin_ctzll(sliders);
-        sliders &= sliders - 1;
-        const auto& beyond = Beyond[q];
-        BitBoard removed = 0;
-        BitBoard bit = ClearMask[q];
-        for (int t = beyond[sq]; t >= 0; t = beyond[t]) {
-            removed |= SetMask[t];
-            p->AttacksTo[t] &= bit;
-            if (p->Board[t]) break;
-        }
-        p->AttacksFrom[q] &= ~removed;
-    }
-}
+constexpr std::array<SquareSets, 8> DirectionRays = BuildDirectionRays();
+constexpr std::array<std::array<signed char, 64>, 64> DirectionOf = BuildDirectionOf(BuildDirectionRays());

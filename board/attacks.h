@@ -1,15 +1,116 @@
-// The four primitives that keep AttacksFrom and AttacksTo exact.
+// The four primitives that keep AttacksFrom and AttacksTo exact. They sit in
+// the innermost loop of making moves, so they are inline.
+//
+// The attack sets are computed with whole-ray masks instead of walking the
+// rays square by square: the squares of a ray up to and including its first
+// occupied square are the ray minus the ray beyond that square. The result is
+// the same set the ray walk gives; only the AttacksTo updates still go square
+// by square, and those do not depend on each other.
 #pragma once
 
 #include "board/position.h"
 #include "board/tables.h"
 
+// Ray masks per direction: 0 up, 1 right, 2 up-right, 3 up-left (toward
+// higher square numbers), 4 down, 5 left, 6 down-left, 7 down-right.
+extern const std::array<SquareSets, 8> DirectionRays;
+// The direction from one square to another on a shared line, else -1. Small
+// (with DirectionRays) so that the hot paths stay in the first-level cache.
+extern const std::array<std::array<signed char, 64>, 64> DirectionOf;
+
+namespace attacks_detail {
+
+// Square s is bit 63 - s: the lowest-numbered member is the highest bit.
+inline int LowestSquare(BitBoard b) { return __builtin_clzll(b); }
+inline int HighestSquare(BitBoard b) { return 63 - __builtin_ctzll(b); }
+
+inline BitBoard Occupied(const Position* p) { return p->Pieces[White][0] | p->Pieces[Black][0]; }
+
+// The part of a ray up to and including its first occupied square.
+inline BitBoard RayUpTo(BitBoard ray, BitBoard occupied, int direction) {
+    BitBoard blockers = ray & occupied;
+    if (!blockers) return ray;
+    int first = direction < 4 ? LowestSquare(blockers) : HighestSquare(blockers);
+    return ray & ~DirectionRays[direction][first];
+}
+
+inline BitBoard RookAttacks(int sq, BitBoard occupied) {
+    return RayUpTo(DirectionRays[0][sq], occupied, 0) | RayUpTo(DirectionRays[1][sq], occupied, 1) |
+           RayUpTo(DirectionRays[4][sq], occupied, 4) | RayUpTo(DirectionRays[5][sq], occupied, 5);
+}
+
+inline BitBoard BishopAttacks(int sq, BitBoard occupied) {
+    return RayUpTo(DirectionRays[2][sq], occupied, 2) | RayUpTo(DirectionRays[3][sq], occupied, 3) |
+           RayUpTo(DirectionRays[6][sq], occupied, 6) | RayUpTo(DirectionRays[7][sq], occupied, 7);
+}
+
+inline BitBoard PieceAttacks(int sq, int type, int side, BitBoard occupied) {
+    switch (type) {
+        case Pawn: return side == White ? WhitePawnAttacks[sq] : BlackPawnAttacks[sq];
+        case Knight: return KnightAttacks[sq];
+        case King: return KingAttacks[sq];
+        case Bishop: return BishopAttacks(sq, occupied);
+        case Rook: return RookAttacks(sq, occupied);
+        default: return BishopAttacks(sq, occupied) | RookAttacks(sq, occupied);
+    }
+}
+
+// Bit k of a set is square 63 - k, so the entry of a set bit is found by
+// indexing backwards from the last square.
+inline void AddAttackers(Position* p, BitBoard targets, BitBoard bit) {
+    BitBoard* last = p->AttacksTo + 63;
+    for (; targets; targets &= targets - 1) last[-__builtin_ctzll(targets)] |= bit;
+}
+
+inline void RemoveAttackers(Position* p, BitBoard targets, BitBoard keep) {
+    BitBoard* last = p->AttacksTo + 63;
+    for (; targets; targets &= targets - 1) last[-__builtin_ctzll(targets)] &= keep;
+}
+
+// The squares beyond sq that the slider on q sees through it once sq is empty.
+inline BitBoard SeenBeyond(const Position* p, int q, int sq) {
+    int d = DirectionOf[q][sq];
+    return RayUpTo(DirectionRays[d][sq], Occupied(p), d);
+}
+
+}  // namespace attacks_detail
+
 // Sets AttacksFrom[sq] for a piece of type/side on sq and adds sq to the
 // AttacksTo set of every square it attacks.
-void AddAttacks(Position* p, int sq, int type, int side);
-// Empties AttacksFrom[sq] and removes sq from the AttacksTo sets.
-void RemoveAttacks(Position* p, int sq, int type, int side);
+inline void AddAttacks(Position* p, int sq, int type, int side) {
+    using namespace attacks_detail;
+    BitBoard targets = PieceAttacks(sq, type, side, Occupied(p));
+    p->AttacksFrom[sq] = targets;
+    AddAttackers(p, targets, SetMask[sq]);
+}
+
+// Empties AttacksFrom[sq] and removes sq from the AttacksTo sets. The squares
+// the piece attacks are exactly AttacksFrom[sq], so type and side are not
+// needed to find them.
+inline void RemoveAttacks(Position* p, int sq, int /*type*/, int /*side*/) {
+    BitBoard targets = p->AttacksFrom[sq];
+    p->AttacksFrom[sq] = 0;
+    attacks_detail::RemoveAttackers(p, targets, ClearMask[sq]);
+}
+
 // sq has just become empty: sliders attacking it now see beyond it.
-void ExtendRays(Position* p, int sq);
+inline void ExtendRays(Position* p, int sq) {
+    using namespace attacks_detail;
+    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders; sliders; sliders &= sliders - 1) {
+        int q = 63 - __builtin_ctzll(sliders);
+        BitBoard added = SeenBeyond(p, q, sq);
+        p->AttacksFrom[q] |= added;
+        AddAttackers(p, added, SetMask[q]);
+    }
+}
+
 // sq is about to become occupied: sliders attacking it stop there.
-void CutRays(Position* p, int sq);
+inline void CutRays(Position* p, int sq) {
+    using namespace attacks_detail;
+    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders; sliders; sliders &= sliders - 1) {
+        int q = 63 - __builtin_ctzll(sliders);
+        BitBoard removed = SeenBeyond(p, q, sq);
+        p->AttacksFrom[q] &= ~removed;
+        RemoveAttackers(p, removed, ClearMask[q]);
+    }
+}
