@@ -16,44 +16,6 @@ constexpr bool Steps[7] = {false, false, false, true, true, true, false};
 
 constexpr bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
-constexpr RayWalk BuildNextSquare() {
-    RayWalk t{};
-    for (auto& type : t)
-        for (auto& from : type)
-            for (auto& cur : from) cur = {-1, -1};
-    for (int type = Knight; type <= King; type++) {
-        for (int from = 0; from < 64; from++) {
-            // Collect the rays in direction order, then chain them.
-            int rays[8][8] = {};
-            int lengths[8] = {};
-            int rayCount = 0;
-            for (int d = 0; d < DirectionCount[type]; d++) {
-                int f = FileOf(from) + Direction[type][d][0];
-                int r = RankOf(from) + Direction[type][d][1];
-                int n = 0;
-                while (OnBoard(f, r)) {
-                    rays[rayCount][n++] = r * 8 + f;
-                    if (!Steps[type]) break;
-                    f += Direction[type][d][0];
-                    r += Direction[type][d][1];
-                }
-                if (n) lengths[rayCount++] = n;
-            }
-            auto& walk = t[type][from];
-            if (rayCount) walk[from][0] = static_cast<signed char>(rays[0][0]);
-            for (int k = 0; k < rayCount; k++) {
-                int nextRay = k + 1 < rayCount ? rays[k + 1][0] : -1;
-                for (int i = 0; i < lengths[k]; i++) {
-                    int cur = rays[k][i];
-                    walk[cur][0] = static_cast<signed char>(i + 1 < lengths[k] ? rays[k][i + 1] : nextRay);
-                    walk[cur][1] = static_cast<signed char>(nextRay);
-                }
-            }
-        }
-    }
-    return t;
-}
-
 // Unit step from a toward b when they share a line, else {0, 0}.
 constexpr bool LineStep(int a, int b, int& df, int& dr) {
     int fa = FileOf(a), ra = RankOf(a), fb = FileOf(b), rb = RankOf(b);
@@ -63,18 +25,6 @@ constexpr bool LineStep(int a, int b, int& df, int& dr) {
     df = (f > 0) - (f < 0);
     dr = (r > 0) - (r < 0);
     return true;
-}
-
-constexpr std::array<std::array<signed char, 64>, 64> BuildBeyond() {
-    std::array<std::array<signed char, 64>, 64> t{};
-    for (int a = 0; a < 64; a++)
-        for (int b = 0; b < 64; b++) {
-            int df = 0, dr = 0;
-            t[a][b] = -1;
-            if (LineStep(a, b, df, dr) && OnBoard(FileOf(b) + df, RankOf(b) + dr))
-                t[a][b] = static_cast<signed char>((RankOf(b) + dr) * 8 + FileOf(b) + df);
-        }
-    return t;
 }
 
 constexpr SquarePairSets BuildInBetween() {
@@ -167,8 +117,6 @@ constexpr int Abs(int x) { return x < 0 ? -x : x; }
 
 }  // namespace
 
-constexpr RayWalk NextSquare = BuildNextSquare();
-constexpr std::array<std::array<signed char, 64>, 64> Beyond = BuildBeyond();
 
 constexpr SquareSets WhitePawnAttacks = BuildPawnAttacks(White);
 constexpr SquareSets BlackPawnAttacks = BuildPawnAttacks(Black);

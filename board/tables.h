@@ -9,15 +9,6 @@ using SquareSets = std::array<BitBoard, 64>;
 using SquarePairSets = std::array<SquareSets, 64>;
 using FileSets = std::array<BitBoard, 8>;
 
-// Ray walks per piece type (Knight..King) and start square:
-// [type][from][cur][0] = next square of the walk (the first square of the
-// walk at cur == from), [..][1] = first square of the next ray; -1 = end.
-using RayWalk = std::array<std::array<std::array<std::array<signed char, 2>, 64>, 64>, 7>;
-extern const RayWalk NextSquare;
-
-// Next square after x on the line from 'from' through x, or -1.
-extern const std::array<std::array<signed char, 64>, 64> Beyond;
-
 extern const SquareSets WhitePawnAttacks, BlackPawnAttacks, KnightAttacks, KingAttacks;
 extern const SquareSets BishopRays, RookRays, QueenRays;
 

@@ -55,34 +55,7 @@ TEST(CoreTypes, MoveWordLayout) {
     EXPECT_EQ(PromoType(MoveCapture), 0);
 }
 
-// The squares a walk of NextSquare visits on an empty board, in order.
-std::vector<int> Walk(int type, int from) {
-    std::vector<int> squares;
-    for (int t = NextSquare[type][from][from][0]; t >= 0; t = NextSquare[type][from][t][0]) squares.push_back(t);
-    return squares;
-}
-
-TEST(Tables, RayWalksFollowTheDirectionOrder) {
-    EXPECT_EQ(Walk(Knight, Sq("a1")), (std::vector<int>{Sq("b3"), Sq("c2")}));
-    EXPECT_EQ(Walk(King, Sq("a1")), (std::vector<int>{Sq("a2"), Sq("b2"), Sq("b1")}));
-    std::vector<int> queen;
-    for (const char* n : {"e5", "e6", "e7", "e8", "f4", "g4", "h4", "e3", "e2", "e1", "d4", "c4", "b4", "a4",
-                          "d5", "c6", "b7", "a8", "f5", "g6", "h7", "f3", "g2", "h1", "d3", "c2", "b1"})
-        queen.push_back(Sq(n));
-    EXPECT_EQ(Walk(Queen, Sq("e4")), queen);
-    // An occupied square ends its ray: the walk jumps to the next ray.
-    EXPECT_EQ(NextSquare[Queen][Sq("e4")][Sq("e6")][1], Sq("f4"));
-}
-
 TEST(Tables, LineTables) {
-    EXPECT_EQ(Beyond[Sq("e1")][Sq("e4")], Sq("e5"));
-    EXPECT_EQ(Beyond[Sq("e1")][Sq("d1")], Sq("c1"));
-    EXPECT_EQ(Beyond[Sq("e1")][Sq("g3")], Sq("h4"));
-    EXPECT_EQ(Beyond[Sq("e1")][Sq("e8")], -1);
-    EXPECT_EQ(Beyond[Sq("e1")][Sq("f3")], -1);
-    EXPECT_EQ(Beyond[Sq("a1")][Sq("a1")], -1);
-    EXPECT_EQ(Beyond[Sq("a1")][Sq("b2")], Sq("c3"));
-    EXPECT_EQ(Beyond[Sq("a1")][Sq("b3")], -1);
     EXPECT_EQ(InBetween[Sq("a1")][Sq("h8")], Set({"b2", "c3", "d4", "e5", "f6", "g7"}));
     EXPECT_EQ(InBetween[Sq("e1")][Sq("e2")], 0u);
     EXPECT_EQ(InBetween[Sq("e1")][Sq("f3")], 0u);

@@ -17,15 +17,54 @@ int San(Position* p, const char* text) {
     return move;
 }
 
+// The squares a piece attacks, by stepping along its lines on the board: an
+// independent reference for the attack sets, which the rebuild shares code with.
+BitBoard NaiveAttacks(const Position* p, int sq) {
+    static const int steps[7][8][2] = {
+        {}, {},
+        {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}},
+        {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}},
+        {{1, 0}, {-1, 0}, {0, 1}, {0, -1}},
+        {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}},
+        {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}},
+    };
+    int code = p->Board[sq], type = abs(code);
+    BitBoard attacks = 0;
+    if (type == Pawn) {
+        int dr = code > 0 ? 1 : -1;
+        for (int df : {-1, 1}) {
+            int f = FileOf(sq) + df, r = RankOf(sq) + dr;
+            if (f >= 0 && f < 8 && r >= 0 && r < 8) attacks |= SetMask[r * 8 + f];
+        }
+        return attacks;
+    }
+    bool slides = type == Bishop || type == Rook || type == Queen;
+    for (const auto& step : steps[type]) {
+        if (!step[0] && !step[1]) continue;
+        for (int f = FileOf(sq) + step[0], r = RankOf(sq) + step[1]; f >= 0 && f < 8 && r >= 0 && r < 8;
+             f += step[0], r += step[1]) {
+            attacks |= SetMask[r * 8 + f];
+            if (!slides || p->Board[r * 8 + f]) break;
+        }
+    }
+    return attacks;
+}
+
 // Every field MakeMove keeps incrementally equals what a rebuild from the
 // board gives. Key relation: a set-up position without an en-passant square
 // carries no en-passant term, the incremental key always carries one.
-void ExpectMatchesRebuild(const Position* p, bool startHadEnPassant) {
+void ExpectMatchesRebuild(const Position* p, bool startHadEnPassant, bool naive = false) {
     Position* fresh = CopyPosition(p);
     RecomputePosition(fresh);
     for (int s = 0; s < 64; s++) {
         ASSERT_EQ(p->AttacksFrom[s], fresh->AttacksFrom[s]) << "AttacksFrom " << s;
         ASSERT_EQ(p->AttacksTo[s], fresh->AttacksTo[s]) << "AttacksTo " << s;
+        if (!naive) continue;
+        ASSERT_EQ(p->AttacksFrom[s], p->Board[s] ? NaiveAttacks(p, s) : 0) << "attacks of the piece on " << s;
+        BitBoard attackers = 0;
+        for (int t = 0; t < 64; t++)
+            if (p->AttacksFrom[t] & SetMask[s]) attackers |= SetMask[t];
+        ASSERT_EQ(p->AttacksTo[s], attackers) << "attackers of " << s;
     }
     for (int side = 0; side < 2; side++) {
         for (int t = 0; t < 7; t++) ASSERT_EQ(p->Pieces[side][t], fresh->Pieces[side][t]);
@@ -86,7 +125,7 @@ TEST(MakeMove, RandomGamesKeepEveryFieldExactAndTakeBacksRestoreIt) {
             Position before = *p;
             memcpy(log.data(), p->GameLog, (p->Ply + 1) * sizeof(GameLogEntry));
             MakeMove(p.get(), move);
-            ExpectMatchesRebuild(p.get(), startHadEnPassant);
+            ExpectMatchesRebuild(p.get(), startHadEnPassant, ply % 8 == 0);
             UnmakeMove(p.get(), move);
             ExpectSameAs(p.get(), before, log.data());
             if (random() % 16 == 0 && !InCheck(p.get(), p->ToMove)) {
