@@ -89,3 +89,27 @@ TEST(ConsoleSession, HugeAndBinaryLinesAreHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// Game moves stop short of the end of the 1000-entry history, so that a
+// search always finds room; further moves are ignored like illegal ones.
+TEST(ConsoleSession, GameMovesStopBeforeTheHistoryIsFull) {
+    std::string input = "force\n";
+    const char* shuffle[] = {"Nf3", "Nf6", "Ng1", "Ng8"};
+    for (int i = 0; i < 1000; i++) input += std::string(shuffle[i % 4]) + "\n";
+    input += "undo\nNg8\nNf3\nd\n";
+    KivRun run = RunKiv(input);
+    EXPECT_EQ(run.status, 0);
+    // Ply 900 is White's move 451; it is never passed. (Result lines for the
+    // repetitions and the fifty-move rule stand between the prompts.)
+    size_t limit = run.output.find("White(451): ");
+    ASSERT_NE(limit, std::string::npos);
+    EXPECT_EQ(run.output.find("Black(451): "), std::string::npos);
+    // undo takes back ply 900's move; the game goes on to the limit again.
+    size_t undone = run.output.rfind("Black(450): ");
+    EXPECT_GT(undone, limit);
+    EXPECT_NE(run.output.find("White(451): ", undone), std::string::npos);
+}
+
+}  // namespace
