@@ -219,6 +219,9 @@ void SetupPosition(Position* p, const char* text) {
     }
     p->EnPassant = enPassant;
     c = SkipSpaces(c);
+    // The half-move clock and move number of a full FEN are not used; they are
+    // skipped so that an EPD operation after them is not taken for part of them.
+    for (int field = 0; field < 2 && *c >= '0' && *c <= '9'; field++) c = SkipSpaces(c + strspn(c, "0123456789"));
 
     RecomputePosition(p);
     p->Ply = 0;

@@ -54,6 +54,9 @@ TEST(Position, EpdOperationsFillBestAndAvoidMoves) {
     EXPECT_STREQ(MoveToSAN(p.get(), BestMoves[1]), "Nf3");
     EXPECT_EQ(BestMoves[2], 0);
     EXPECT_EQ(AvoidMoves[0], 0);
+    // Six-field FEN text: the clock and move number do not swallow the operation.
+    p = Fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 bm Nc3; id \"x\";");
+    EXPECT_STREQ(MoveToSAN(p.get(), BestMoves[0]), "Nc3");
     p = Fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - am f3; bm d4+ ;");
     EXPECT_STREQ(MoveToSAN(p.get(), AvoidMoves[0]), "f3");
     EXPECT_STREQ(MoveToSAN(p.get(), BestMoves[0]), "d4");
