@@ -1,0 +1,114 @@
+#include "records/epdtest.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/movegen.h"
+#include "board/position.h"
+#include "frontend/output.h"
+#include "search/control.h"
+#include "search/driver.h"
+
+namespace {
+
+struct Tally {
+    int problems = 0;
+    int solved = 0;
+    int timeSum = 0;
+    int lct2 = 1900;
+};
+
+bool Contains(const int* list, int move) {
+    for (; *list; list++)
+        if (*list == move) return true;
+    return false;
+}
+
+int Lct2Points(int t) {
+    if (t < 10) return 30;
+    if (t < 30) return 25;
+    if (t < 90) return 20;
+    if (t < 180) return 15;
+    if (t < 390) return 10;
+    if (t <= 600) return 5;
+    return 0;
+}
+
+// A position a search can be run on: one king each, and the side that has
+// just moved not left in check.
+bool Playable(const Position* p) {
+    return p->Pieces[White][King] && p->Pieces[Black][King] && !InCheck(p, p->ToMove ^ 1);
+}
+
+bool BlankOrComment(const char* line) {
+    line += strspn(line, " \t");
+    return *line == '\0' || *line == '#';
+}
+
+// Runs one problem; a line that is no problem is reported and not counted.
+void RunProblem(const char* line, const char* text, int lineNumber, FILE* unsolved, Tally& tally) {
+    Print(0, "Problem %d:\n", tally.problems + 1);
+    Position* p = NewPosition(text);
+    const char* reason = !Playable(p)                          ? "not a legal position"
+                         : !(BestMoves[0] || AvoidMoves[0]) ? "no best or avoid move"
+                                                            : nullptr;
+    if (reason) {
+        Print(0, "Skipping line %d: %s.\n", lineNumber, reason);
+        FreePosition(p);
+        return;
+    }
+    tally.problems++;
+    ShowBoard(p);
+    // A search left in another mode by the game would not stop by time.
+    searchMode = ModeNormal;
+    int move = Think(p);
+    bool solved = Contains(BestMoves, move) || (AvoidMoves[0] && !Contains(AvoidMoves, move));
+    if (solved) {
+        int t = bestMoveTime < 900 ? static_cast<int>(bestMoveTime) : 900;
+        Print(0, "solved!\n");
+        tally.solved++;
+        tally.timeSum += t;
+        tally.lct2 += Lct2Points(t);
+    } else {
+        Print(0, "not solved!\n");
+        tally.timeSum += 900;
+        if (unsolved) fputs(line, unsolved);
+    }
+    int q = tally.timeSum / 1020;
+    Print(0, "solved %d out of %d  (BT2630 = %d, LCT2 = %d, BS2830 = %d)\n", tally.solved, tally.problems,
+          2630 - tally.timeSum / tally.problems, tally.lct2, 2830 - q * q);
+    Print(0, "-----------------------------------------------\n\n");
+    FreePosition(p);
+}
+
+}  // namespace
+
+void RunTestSuite(const char* fileName) {
+    if (!fileName) {
+        Print(0, "Usage: test <filename>\n");
+        return;
+    }
+    FILE* in = fopen(fileName, "r");
+    if (!in) {
+        Print(0, "Couldn't open %s for input.\n", fileName);
+        return;
+    }
+    FILE* unsolved = fopen("nsolved.epd", "w");
+    Tally tally;
+    char* line = nullptr;
+    size_t capacity = 0;
+    int lineNumber = 0;
+    // Whole lines of any length: a long line must not turn into several problems.
+    while (getline(&line, &capacity, in) > 0) {
+        lineNumber++;
+        char* text = strdup(line);
+        if (!text) break;
+        text[strcspn(text, "\r\n")] = '\0';
+        if (!BlankOrComment(text)) RunProblem(line, text, lineNumber, unsolved, tally);
+        free(text);
+    }
+    free(line);
+    fclose(in);
+    if (unsolved) fclose(unsolved);
+}
