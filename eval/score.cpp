@@ -1,11 +1,132 @@
 #include "eval/score.h"
 
+#include <cstdlib>
+
+#include "board/tables.h"
+#include "eval/cache.h"
+#include "eval/passed.h"
+#include "eval/pawns.h"
+#include "eval/pieces.h"
+#include "eval/weights.h"
+#include "frontend/output.h"
+
 const char ScoreVersion[] = "score.cpp 0.8.7b";
 
-Shared<int> positionalMargin{2000};
+Shared<int> positionalMargin;
 Shared<int> evalHits, evalProbes;
+int currentPhase = PhaseOpening;
+int pawnSquare[2][64];
 
-// Material alone until the full evaluation lands.
-int Evaluate(const Position* p) { return (p->Material[White] - p->Material[Black]) & ~15; }
-void GamePhase(const Position*) { positionalMargin = 2000; }
-void AllocateEvalCache(int) {}
+namespace {
+
+struct EvalEntry {
+    uint32_t check;  // low half of HashKey
+    int32_t score;
+};
+static_assert(sizeof(EvalEntry) == 8);
+
+Cache<EvalEntry> evalCache("evaluation cache");
+
+const char* const PhaseName[] = {"Opening", "Middlegame", "Endgame"};
+
+// Pawn value per file and step of advance; index 0 is the file farthest
+// from the own king's wing (a for a king on e-h, h for a king on a-d).
+constexpr int PawnFileUncastled[8] = {-10, -10, 5, 10, 10, -20, -50, -50};
+constexpr int PawnFileMiddlegame[8] = {0, 0, 10, 15, 15, 10, 0, 0};
+constexpr int PawnFileEndgame[8] = {10, 10, 10, 10, 10, 10, 10, 10};
+
+// Pawn square value for Side on file f, advance steps from its start rank.
+template <int Side>
+int PawnSquareValue(const Position* p, int f, int advance, bool oppositeWings) {
+    int fileIndex = FileOf(p->KingSq[Side]) >= 4 ? f : 7 - f;
+    if (p->NonPawnMaterial[Side ^ 1] < PieceValue[Bishop] + PieceValue[Queen])
+        return PawnFileEndgame[fileIndex] * advance;
+    if (p->Castle & (CastleMask[Side][0] | CastleMask[Side][1])) return PawnFileUncastled[fileIndex] * advance;
+    // Kings on opposite wings: storming pawns on files a-c earn more, for
+    // either side and either placement of the kings.
+    return PawnFileMiddlegame[fileIndex] * advance + (oppositeWings && f < 3 ? 10 * advance : 0);
+}
+
+// Sum of all terms before the last steps; UseCaches selects the pawn hash.
+template <bool UseCaches>
+int Evaluation(const Position* p) {
+    const int material = p->Material[White] - p->Material[Black];
+    PawnInfo info;
+    int s = material + (UseCaches ? PawnStructure(p, &info) : ComputePawnStructure(p, &info));
+    const int mB = MaterialIndex(p, Black), mW = MaterialIndex(p, White);
+    s += PassedPawns(p, mB, mW, &info) + KingShelter(p, mB, mW, &info);
+    s += TrappedBishops(p);
+    if (currentPhase == PhaseOpening) s += OpeningTerms(p);
+    s += KingPlacement(p, mB, mW, &info) + KingBlocksRook(p);
+    s += KnightTerms(p, mB, mW, &info) + BishopTerms(p, mB, mW) + RookTerms(p, mB, mW) + QueenTerms(p, mB, mW);
+    s = ScaleOppositeBishops(p, s);
+    AdaptPositionalMargin(std::abs(s - material));
+    return RoundToGrain(s);
+}
+
+}  // namespace
+
+int ScaleOppositeBishops(const Position* p, int s) {
+    constexpr int OnlyBishops = 1 << (Bishop - 1);
+    constexpr int PawnBit = 1 << (Pawn - 1);
+    if ((p->PieceTypes[White] & ~PawnBit) != OnlyBishops || (p->PieceTypes[Black] & ~PawnBit) != OnlyBishops)
+        return s;
+    bool whiteLight = p->Pieces[White][Bishop] & LightSquares;
+    bool blackLight = p->Pieces[Black][Bishop] & LightSquares;
+    return whiteLight != blackLight ? 4 * s / 5 : s;
+}
+
+void AdaptPositionalMargin(int deviation) {
+    int margin = positionalMargin;
+    if (deviation > margin + 100)
+        positionalMargin = deviation;
+    else if (deviation > margin)
+        positionalMargin = margin + 100;
+    else
+        positionalMargin = (31 * margin + 2000) >> 5;  // drifts toward 2000
+}
+
+int Evaluate(const Position* p) {
+    ++evalProbes;
+    EvalEntry entry;
+    if (evalCache.Probe(p->HashKey, &entry)) {
+        ++evalHits;
+        return entry.score;
+    }
+    entry.score = Evaluation<true>(p);
+    evalCache.Store(p->HashKey, entry);
+    return entry.score;
+}
+
+int EvaluateWithoutCaches(const Position* p) { return Evaluation<false>(p); }
+
+void GamePhase(const Position* p) {
+    const int total = (p->NonPawnMaterial[White] + p->NonPawnMaterial[Black]) / 1000;
+    const int whiteKingFile = FileOf(p->KingSq[White]), blackKingFile = FileOf(p->KingSq[Black]);
+    const bool oppositeWings =
+        (whiteKingFile <= 2 && blackKingFile >= 5) || (whiteKingFile >= 5 && blackKingFile <= 2);
+    for (int sq = 8; sq < 56; sq++) {
+        int f = FileOf(sq), r = RankOf(sq);
+        pawnSquare[White][sq] = PawnSquareValue<White>(p, f, r - 1, oppositeWings);
+        pawnSquare[Black][sq] = PawnSquareValue<Black>(p, f, 6 - r, oppositeWings);
+    }
+    constexpr int D2 = 11, E2 = 12, D7 = 51, E7 = 52;
+    pawnSquare[White][D2] -= 160;
+    pawnSquare[White][E2] -= 160;
+    pawnSquare[Black][D7] -= 160;
+    pawnSquare[Black][E7] -= 160;
+
+    ClearPawnHash();
+    evalCache.Clear();
+
+    currentPhase = PhaseMiddlegame;
+    if (total >= 38) {
+        BitBoard minors = ((p->Pieces[White][Knight] | p->Pieces[White][Bishop]) & RankMask[0]) |
+                          ((p->Pieces[Black][Knight] | p->Pieces[Black][Bishop]) & RankMask[7]);
+        if (minors || p->Castle) currentPhase = PhaseOpening;
+    }
+    Print(2, "GamePhase: %s\n", PhaseName[currentPhase]);
+    positionalMargin = 2000;
+}
+
+int AllocateEvalCache(int bits) { return evalCache.Allocate(bits); }

@@ -13,10 +13,29 @@ extern Shared<int> positionalMargin;
 // Evaluation-cache statistics of the current search.
 extern Shared<int> evalHits, evalProbes;
 
+constexpr int PhaseOpening = 0;
+constexpr int PhaseMiddlegame = 1;
+// Set by GamePhase for a whole search; opening terms count only in PhaseOpening.
+extern int currentPhase;
+// Pawn square values [side][square] of the current search (real squares,
+// no mirroring for Black), filled by GamePhase.
+extern int pawnSquare[2][64];
+
 // Static value from White's point of view, a multiple of 16.
 int Evaluate(const Position* p);
+// The same value computed without probing or storing either cache.
+int EvaluateWithoutCaches(const Position* p);
 // Prepares the evaluation for a search of p and empties both caches; runs
 // before the search threads start.
 void GamePhase(const Position* p);
-// Allocates the evaluation cache with 2^bits entries (zero-filled).
-void AllocateEvalCache(int bits);
+// Allocates the evaluation cache with 2^bits entries (fewer when memory is
+// short); returns the exponent in use.
+int AllocateEvalCache(int bits);
+
+// The last steps of an evaluation, on the raw sum s:
+// four fifths of s (toward zero) in bishop endings with bishops of opposite colours;
+int ScaleOppositeBishops(const Position* p, int s);
+// adapts positionalMargin to the deviation |s - material balance|;
+void AdaptPositionalMargin(int deviation);
+// brings s to the multiple of 16 at or below s + 7 (8 -> 0, 9 -> 16, -10 -> -16).
+constexpr int RoundToGrain(int s) { return (s + 7) & ~15; }

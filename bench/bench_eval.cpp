@@ -1,0 +1,110 @@
+// Evaluations and mate-threat tests per second on the Win At Chess
+// positions: with the evaluation cache missing (pawn hash cold and warm),
+// hitting, and bypassed altogether.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/keys.h"
+#include "board/position.h"
+#include "eval/pawns.h"
+#include "eval/recognizers.h"
+#include "eval/score.h"
+#include "frontend/output.h"
+#include "search/matethreat.h"
+
+namespace {
+
+// The positions of the suite (board, side, castling, en passant only).
+std::vector<Position*> LoadPositions() {
+    std::vector<Position*> positions;
+    std::ifstream file(KIV_SOURCE_DIR "/../shared/data/epd/wac.epd");
+    if (!file) file.open("/work/shared/data/epd/wac.epd");
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream fields(line);
+        std::string board, side, castle, passant;
+        if (fields >> board >> side >> castle >> passant)
+            positions.push_back(NewPosition((board + " " + side + " " + castle + " " + passant).c_str()));
+    }
+    return positions;
+}
+
+const std::vector<Position*>& Positions() {
+    static const std::vector<Position*> positions = [] {
+        InitHashKeys();
+        InitRecognizers();
+        verbosity = 0;
+        std::vector<Position*> loaded = LoadPositions();
+        if (!loaded.empty()) GamePhase(loaded.front());
+        return loaded;
+    }();
+    return positions;
+}
+
+// Evaluates the positions round after round with caches of the given sizes.
+void RunEvaluate(benchmark::State& state, int evalBits, int pawnBits) {
+    const std::vector<Position*>& positions = Positions();
+    if (positions.empty()) {
+        state.SkipWithError("wac.epd not found");
+        return;
+    }
+    AllocateEvalCache(evalBits);
+    AllocatePawnHash(pawnBits);
+    GamePhase(positions.front());
+    for (Position* p : positions) Evaluate(p);  // warm what the sizes let stay warm
+    evalHits = 0;
+    evalProbes = 0;
+    pawnHits = 0;
+    pawnProbes = 0;
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Evaluate(positions[i]));
+        if (++i == positions.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["evalHit%"] = evalProbes ? 100.0 * evalHits / evalProbes : 0;
+    state.counters["pawnHit%"] = pawnProbes ? 100.0 * pawnHits / pawnProbes : 0;
+}
+
+// Two-slot evaluation cache: (almost) every call misses it.
+void EvaluateMissPawnCold(benchmark::State& state) { RunEvaluate(state, 1, 1); }
+void EvaluateMissPawnWarm(benchmark::State& state) { RunEvaluate(state, 1, 16); }
+void EvaluateHit(benchmark::State& state) { RunEvaluate(state, 16, 16); }
+
+void EvaluateBypassingCaches(benchmark::State& state) {
+    const std::vector<Position*>& positions = Positions();
+    if (positions.empty()) {
+        state.SkipWithError("wac.epd not found");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EvaluateWithoutCaches(positions[i]));
+        if (++i == positions.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void MateThreatBothSides(benchmark::State& state) {
+    const std::vector<Position*>& positions = Positions();
+    size_t i = 0;
+    for (auto _ : state) {
+        if (positions.empty()) break;
+        benchmark::DoNotOptimize(MateThreat(positions[i], White) + MateThreat(positions[i], Black));
+        if (++i == positions.size()) i = 0;
+    }
+    state.SetItemsProcessed(2 * state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(EvaluateMissPawnCold);
+BENCHMARK(EvaluateMissPawnWarm);
+BENCHMARK(EvaluateHit);
+BENCHMARK(EvaluateBypassingCaches);
+BENCHMARK(MateThreatBothSides);
+BENCHMARK_MAIN();
