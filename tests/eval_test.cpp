@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "eval/pawns.h"
+#include "eval/score.h"
+#include "eval_fixtures.h"
+#include "frontend/output.h"
+#include "random_games.h"
+
+namespace {
+
+constexpr const char* Initial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
+class Evaluation : public testing::Test {
+protected:
+    void SetUp() override { verbosity = 0; }
+};
+
+TEST_F(Evaluation, InitialPositionIsZeroThenAnsweredFromTheCache) {
+    PositionPtr p = MakePosition(Initial);
+    GamePhase(p.get());
+    const int probes = evalProbes, hits = evalHits;
+    EXPECT_EQ(Evaluate(p.get()), 0);
+    EXPECT_EQ(evalHits, hits);
+    EXPECT_EQ(Evaluate(p.get()), 0);
+    EXPECT_EQ(evalHits, hits + 1);
+    EXPECT_EQ(evalProbes, probes + 2);
+}
+
+TEST_F(Evaluation, WholeValuesOfSmallPositions) {
+    struct Case {
+        const char* fen;
+        int value;
+    };
+    // King and rook against king: material 5500; the rook on a1 has 10
+    // squares (+30) and an open file (+100); the kings' centre-table values
+    // cancel; 5630 rounds to 5632.
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K3 w - -", 5632},
+        {"4k3/8/8/8/8/8/8/R3K3 b - -", 5632},
+        {"r3k3/8/8/8/8/8/8/4K3 b - -", -5632},
+    };
+    for (const Case& c : cases) {
+        PositionPtr p = MakePosition(c.fen);
+        GamePhase(p.get());
+        EXPECT_EQ(Evaluate(p.get()), c.value) << c.fen;
+        EXPECT_EQ(EvaluateWithoutCaches(p.get()), c.value) << c.fen;
+    }
+}
+
+TEST_F(Evaluation, Granularity) {
+    const int raw[][2] = {{8, 0}, {9, 16}, {-10, -16}, {-8, -16}, {-9, -16}, {7, 0}, {0, 0}, {24, 16}, {25, 32}};
+    for (const auto& r : raw) EXPECT_EQ(RoundToGrain(r[0]), r[1]) << r[0];
+}
+
+TEST_F(Evaluation, OppositeBishopsScaleTheSum) {
+    struct Case {
+        const char* fen;
+        int scaled;  // of a raw -7
+    };
+    const Case cases[] = {
+        {"4k3/p1b5/8/8/8/8/P1B5/4K3 w - -", -5},    // c2 light, c7 dark
+        {"4k3/p2b4/8/8/8/8/P1B5/4K3 w - -", -7},    // both light
+        {"4k3/p1b5/8/8/8/8/P1B5/4K1N1 w - -", -7},  // a knight as well
+        {"4k3/p1b5/8/8/8/8/2B5/2B1K3 w - -", -5},   // both colours count as light
+        {"4k3/p2b4/8/8/8/8/2B5/2B1K3 w - -", -7},
+        {"4k3/p1b5/8/8/8/8/8/4K3 w - -", -7},       // one side without a bishop
+    };
+    for (const Case& c : cases) {
+        PositionPtr p = MakePosition(c.fen);
+        EXPECT_EQ(ScaleOppositeBishops(p.get(), -7), c.scaled) << c.fen;
+    }
+    PositionPtr p = MakePosition(cases[0].fen);
+    EXPECT_EQ(ScaleOppositeBishops(p.get(), 9), 7);  // toward zero
+}
+
+TEST_F(Evaluation, PositionalMarginAdapts) {
+    const int steps[][3] = {
+        {2000, 3000, 3000}, {2000, 2050, 2100}, {2000, 500, 2000}, {1000, 500, 1031}, {2000, 2100, 2100},
+    };
+    for (const auto& s : steps) {
+        positionalMargin = s[0];
+        AdaptPositionalMargin(s[1]);
+        EXPECT_EQ(positionalMargin, s[2]) << s[0] << " " << s[1];
+    }
+    // An evaluation adapts it to its own deviation from the material
+    // balance (King and rook: 130 at most, so the margin drifts); a cache hit
+    // leaves it alone.
+    PositionPtr p = MakePosition("4k3/8/8/8/8/8/8/R3K3 w - -");
+    GamePhase(p.get());
+    EXPECT_EQ(positionalMargin, 2000);
+    positionalMargin = 1000;
+    Evaluate(p.get());
+    EXPECT_EQ(positionalMargin, (31 * 1000 + 2000) >> 5);
+    positionalMargin = 77;
+    EvaluateWithoutCaches(p.get());
+    EXPECT_EQ(positionalMargin, 77 + 100);  // deviation 130 within 100 above the margin
+    positionalMargin = 1234;
+    Evaluate(p.get());  // a hit
+    EXPECT_EQ(positionalMargin, 1234);
+}
+
+TEST_F(Evaluation, GamePhaseNamesThePhase) {
+    struct Case {
+        const char* fen;
+        const char* line;
+    };
+    const Case cases[] = {
+        {Initial, "GamePhase: Opening\n"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -", "GamePhase: Opening\n"},  // undeveloped
+        {"r2qk2r/pppppppp/2n2n2/2b2b2/2B2B2/2N2N2/PPPPPPPP/R2QK2R w - -", "GamePhase: Middlegame\n"},
+        {"r2qk2r/pppppppp/2n2n2/2b2b2/2B2B2/2N2N2/PPPPPPPP/R2QK2R w KQkq -", "GamePhase: Opening\n"},
+        // Below 38 pawns of pieces: middlegame whatever else.
+        {"rn2k2r/8/8/8/8/8/8/RN2K2R w KQkq -", "GamePhase: Middlegame\n"},
+    };
+    verbosity = 9;
+    for (const Case& c : cases) {
+        PositionPtr p = MakePosition(c.fen);
+        testing::internal::CaptureStdout();
+        GamePhase(p.get());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.fen;
+    }
+    verbosity = 0;
+}
+
+TEST_F(Evaluation, GamePhaseFillsPawnSquareValues) {
+    constexpr int B4 = 25, E4 = 28, B5 = 33, E5 = 36, D2 = 11, E2 = 12, D7 = 51, E7 = 52, H3 = 23;
+    // Kings on opposite wings, no castling rights, enough material.
+    PositionPtr p = MakePosition("r2q2k1/8/8/1p6/1P6/8/8/1K1Q3R w - -");
+    GamePhase(p.get());
+    EXPECT_EQ(pawnSquare[White][B4], 0 * 2 + 20);
+    EXPECT_EQ(pawnSquare[Black][B5], 0 * 2 + 20);
+    EXPECT_EQ(pawnSquare[White][E4], 15 * 2);  // file index 3 from the h-file side
+    EXPECT_EQ(pawnSquare[Black][E5], 15 * 2);
+    EXPECT_EQ(pawnSquare[White][D2], -160);
+    EXPECT_EQ(pawnSquare[Black][E7], -160);
+    EXPECT_EQ(pawnSquare[White][0], 0);
+    // Castling rights left: the uncastled table.
+    p = MakePosition(Initial);
+    GamePhase(p.get());
+    EXPECT_EQ(pawnSquare[White][E4], 10 * 2);
+    EXPECT_EQ(pawnSquare[White][H3], -50);
+    EXPECT_EQ(pawnSquare[White][E2], -160);
+    EXPECT_EQ(pawnSquare[Black][D7], -160);
+    EXPECT_EQ(pawnSquare[Black][E5], 10 * 2);
+    // The opponent short of material: the endgame table, whatever the rights.
+    p = MakePosition("4k3/8/8/8/8/8/8/R3K2R w KQ -");
+    GamePhase(p.get());
+    EXPECT_EQ(pawnSquare[White][E4], 10 * 2);
+    EXPECT_EQ(pawnSquare[White][H3], 10);
+}
+
+// Caches on and bypassed give the same value on every position of long
+// random walks, for a two-slot cache (every store replaces, so a slot is
+// mostly asked for keys it does not hold) and a roomy one.
+TEST_F(Evaluation, CachesAreTransparent) {
+    for (int bits : {1, 12}) {
+        AllocateEvalCache(bits);
+        AllocatePawnHash(bits);
+        PositionPtr root = MakePosition(Initial);
+        GamePhase(root.get());
+        evalHits = 0;
+        pawnHits = 0;
+        int checked = 0, wrong = 0;
+        std::string firstWrong;
+        for (uint64_t seed = 1; seed <= 40; seed++) {
+            RandomGame(seed, 200, [&](Position* p, int) {
+                const int expected = EvaluateWithoutCaches(p);
+                for (int twice = 0; twice < 2; twice++)
+                    if (Evaluate(p) != expected && !wrong++) firstWrong = FenOf(p);
+                checked++;
+            });
+        }
+        EXPECT_EQ(wrong, 0) << "bits " << bits << ", first at " << firstWrong;
+        EXPECT_GT(checked, 4000);
+        EXPECT_GE(evalHits, checked) << bits;
+        EXPECT_GT(pawnHits, checked / 2) << bits;
+    }
+    AllocateEvalCache(15);
+    AllocatePawnHash(15);
+}
+
+// An entry is returned only for the key it was stored for: two positions
+// sharing the slot of a two-slot cache miss each other.
+TEST_F(Evaluation, CacheEntryIsNeverReturnedForAnotherKey) {
+    AllocateEvalCache(1);
+    PositionPtr a = MakePosition("4k3/8/8/8/8/8/8/R3K3 w - -");
+    GamePhase(a.get());
+    PositionPtr b;
+    const char* others[] = {"4k3/8/8/8/8/8/8/Q3K3 w - -", "4k3/8/8/8/8/8/8/N3K3 w - -",
+                            "4k3/8/8/8/8/8/8/B3K3 w - -", "4k3/8/8/8/8/8/8/1R2K3 w - -"};
+    for (const char* fen : others) {
+        b = MakePosition(fen);
+        if (((b->HashKey ^ a->HashKey) >> 32 & 1) == 0) break;
+    }
+    ASSERT_EQ((b->HashKey ^ a->HashKey) >> 32 & 1, 0u) << "no position shares the slot";
+    const int valueA = Evaluate(a.get());
+    const int hits = evalHits;
+    EXPECT_EQ(Evaluate(b.get()), EvaluateWithoutCaches(b.get()));
+    EXPECT_EQ(evalHits, hits);
+    EXPECT_EQ(Evaluate(a.get()), valueA);  // b replaced a: a miss again
+    EXPECT_EQ(evalHits, hits);
+    AllocateEvalCache(15);
+}
+
+// GamePhase empties the cache by the score marker alone; a slot that still
+// holds the position's check word is a miss, and the marker never comes out.
+TEST_F(Evaluation, EmptiedSlotIsAMissEvenWithItsCheckWord) {
+    PositionPtr p = MakePosition("4k3/8/8/8/8/8/8/R3K3 w - -");
+    GamePhase(p.get());
+    const int value = Evaluate(p.get());
+    GamePhase(p.get());
+    const int hits = evalHits;
+    EXPECT_EQ(Evaluate(p.get()), value);
+    EXPECT_EQ(evalHits, hits);
+    EXPECT_EQ(Evaluate(p.get()), value);
+    EXPECT_EQ(evalHits, hits + 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
+// Under an address-space limit about 64 MB above what the process uses,
+// asks for an 8 GB cache; exits with 0 when a smaller table was taken and
+// the message says so.
+[[noreturn]] void AllocateUnderLimit() {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t limit = rlim_t(pages) * sysconf(_SC_PAGESIZE) + (64 << 20);
+    const rlimit address{limit, limit};
+    setrlimit(RLIMIT_AS, &address);
+    verbosity = 9;
+    testing::internal::CaptureStdout();
+    const int bits = AllocateEvalCache(30);
+    const std::string said = testing::internal::GetCapturedStdout();
+    std::fprintf(stderr, "bits %d: %s", bits, said.c_str());
+    const bool smaller = bits >= 18 && bits <= 23;
+    const bool told = said.find("Not enough memory for the evaluation cache with 2^30 entries; using ") == 0;
+    std::exit(smaller && told ? 0 : 1);
+}
+
+// Not enough memory: the cache halves its size until it fits and says so.
+TEST_F(Evaluation, CacheAllocationFallsBackToASmallerTable) {
+    if (Sanitized) GTEST_SKIP() << "sanitizers reserve the address space the limit would cut";
+    EXPECT_EXIT(AllocateUnderLimit(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "eval/pawns.h"
+#include "eval/score.h"
+#include "eval_fixtures.h"
+#include "frontend/output.h"
+#include "random_games.h"
+
+namespace {
+
+struct Expected {
+    int evaluation;
+    int pawnScore;
+    PawnInfo pawnInfo;
+};
+
+// Several threads evaluate the same positions through the shared caches at
+// once, each in its own order; every answer equals the one-thread value.
+// Small tables keep the threads fighting over the same slots.
+TEST(EvaluationThreads, SharedCachesGiveTheOneThreadValues) {
+    verbosity = 0;
+    std::vector<PositionPtr> positions;
+    for (uint64_t seed = 1; seed <= 12; seed++)
+        RandomGame(seed, 150, [&](Position* p, int) { positions.push_back(MakePosition(FenOf(p))); });
+    ASSERT_GT(positions.size(), 1000u);
+
+    AllocateEvalCache(8);
+    AllocatePawnHash(6);
+    PositionPtr root = MakePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    GamePhase(root.get());
+    std::vector<Expected> expected(positions.size());
+    for (size_t i = 0; i < positions.size(); i++) {
+        expected[i].evaluation = EvaluateWithoutCaches(positions[i].get());
+        expected[i].pawnScore = ComputePawnStructure(positions[i].get(), &expected[i].pawnInfo);
+    }
+
+    constexpr int Threads = 4, Rounds = 3;
+    std::vector<int> mismatches(Threads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; t++)
+        threads.emplace_back([&, t] {
+            const size_t n = positions.size();
+            for (int round = 0; round < Rounds; round++)
+                for (size_t k = 0; k < n; k++) {
+                    // Thread t walks with stride 2t + 1 from its own start.
+                    const size_t i = (k * (2 * t + 1) + t * 97 + round) % n;
+                    PawnInfo info;
+                    const int pawnScore = PawnStructure(positions[i].get(), &info);
+                    if (pawnScore != expected[i].pawnScore ||
+                        std::memcmp(&info, &expected[i].pawnInfo, sizeof info) != 0)
+                        mismatches[t]++;
+                    if (Evaluate(positions[i].get()) != expected[i].evaluation) mismatches[t]++;
+                }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < Threads; t++) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+    EXPECT_GT(evalHits, 0);
+    EXPECT_GT(pawnHits, 0);
+    AllocateEvalCache(15);
+    AllocatePawnHash(15);
+}
+
+}  // namespace
