@@ -70,12 +70,6 @@ public:
         std::exit(1);
     }
 
-    // Number of slots.
-    uint64_t Size() {
-        std::lock_guard<std::mutex> guard(lock);
-        return mask + 1;
-    }
-
 private:
     static constexpr Entry Empty() {
         Entry entry{};

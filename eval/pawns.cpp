@@ -15,7 +15,7 @@ struct PawnEntry {
 };
 static_assert(sizeof(PawnEntry) == 32);
 
-Cache<PawnEntry> pawnHash("pawn hash");
+constinit Cache<PawnEntry> pawnHash("pawn hash");
 
 constexpr int IsolatedPawn[8] = {-70, -80, -90, -100, -100, -90, -80, -70};
 // Indexed by a number of files (0..3); the fifth entry is never reached.

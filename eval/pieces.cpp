@@ -276,7 +276,8 @@ int QueensOf(const Position* p, int weight) {
 }  // namespace
 
 int KingShelter(const Position* p, int mB, int mW, const PawnInfo* info) {
-    return 4 * (MidgameWeight[mW] * ShelterWeakness<Black>(p, info) - MidgameWeight[mB] * ShelterWeakness<White>(p, info));
+    return 4 * (MidgameWeight[mW] * ShelterWeakness<Black>(p, info) -
+                MidgameWeight[mB] * ShelterWeakness<White>(p, info));
 }
 
 int TrappedBishops(const Position* p) { return TrappedBishopsOf<White>(p) - TrappedBishopsOf<Black>(p); }

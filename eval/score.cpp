@@ -25,7 +25,7 @@ struct EvalEntry {
 };
 static_assert(sizeof(EvalEntry) == 8);
 
-Cache<EvalEntry> evalCache("evaluation cache");
+constinit Cache<EvalEntry> evalCache("evaluation cache");
 
 const char* const PhaseName[] = {"Opening", "Middlegame", "Endgame"};
 
@@ -47,7 +47,8 @@ int PawnSquareValue(const Position* p, int f, int advance, bool oppositeWings) {
     return PawnFileMiddlegame[fileIndex] * advance + (oppositeWings && f < 3 ? 10 * advance : 0);
 }
 
-// Sum of all terms before the last steps; UseCaches selects the pawn hash.
+// The whole evaluation of p; UseCaches selects the pawn hash (the
+// evaluation cache is the caller's business).
 template <bool UseCaches>
 int Evaluation(const Position* p) {
     const int material = p->Material[White] - p->Material[Black];

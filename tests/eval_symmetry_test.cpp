@@ -25,8 +25,9 @@ bool PasserOrderMatters(const Position* p) {
             const int sq = FindSquare(b), f = FileOf(sq);
             b &= ClearMask[sq];
             if (CountBits(RightNeighbours[sq] & passed) > 1) return true;
-            const bool outside = f <= 3 ? !(all & FilesLeft[f]) && (all & FilesRight[f]) && !(enemy & FilesLeft[f + 2])
-                                        : !(all & FilesRight[f]) && (all & FilesLeft[f]) && !(enemy & FilesRight[f - 2]);
+            const bool outside =
+                f <= 3 ? !(all & FilesLeft[f]) && (all & FilesRight[f]) && !(enemy & FilesLeft[f + 2])
+                       : !(all & FilesRight[f]) && (all & FilesLeft[f]) && !(enemy & FilesRight[f - 2]);
             if (outside) outsideRanks |= RankMask[RankOf(sq)];
         }
         if (CountBits(outsideRanks) > 8) return true;
