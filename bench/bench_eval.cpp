@@ -18,7 +18,8 @@
 
 namespace {
 
-// The positions of the suite (board, side, castling, en passant only).
+// The positions of the suite (board, side, castling, en passant only), from
+// the shared data beside the main checkout or at its usual place.
 std::vector<Position*> LoadPositions() {
     std::vector<Position*> positions;
     std::ifstream file(KIV_SOURCE_DIR "/../shared/data/epd/wac.epd");
