@@ -8,3 +8,6 @@ int clockTime[2] = {300, 300};
 bool secondControlPending = false;
 int secondMoves = 0;
 int secondTime = 0;
+
+// The clocks are not kept until the time control lands.
+void UpdateClock(const Position*, int) {}

@@ -9,3 +9,8 @@ extern int clockTime[2];
 extern bool secondControlPending;
 extern int secondMoves;  // 0: all remaining moves
 extern int secondTime;
+
+struct Position;
+
+// Charges the seconds a move took to the clock of p's side to move.
+void UpdateClock(const Position* p, int seconds);
