@@ -1,22 +1,125 @@
 #include "frontend/config.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "eval/pawns.h"
 #include "eval/score.h"
+#include "frontend/input.h"
 #include "frontend/output.h"
+#include "frontend/state.h"
+#include "search/control.h"
 #include "search/transposition.h"
 
 char tbPath[1024] = "TB";
 int ttBits = 17, pawnBits = 15, evalBits = 15;
 
-// The configuration readers come with the search work.
-void ReadConfigFile() {}
-void ReadCommandLine(int, char**) {}
-void SetHashSize(const char*) {}
+namespace {
+
+constexpr long long TransEntryBytes = 16, PawnEntryBytes = 32, EvalEntryBytes = 8;
+constexpr long long MinHashBytes = 65536;
+
+// The largest exponent e >= 1 with entryBytes * 2^e <= room.
+int LargestExponent(long long entryBytes, long long room) {
+    int e = 1;
+    while (e < MaxHashBits && (entryBytes << (e + 1)) <= room) e++;
+    return e;
+}
+
+// Four fifths to the transposition table, half of the rest to the pawn
+// hash, what is left to the evaluation cache; each a power of two.
+void SetHashBytes(long long bytes) {
+    if (bytes < MinHashBytes) {
+        Print(0, "I need at least 64k of hashtables.\n");
+        bytes = MinHashBytes;
+    }
+    ttBits = LargestExponent(TransEntryBytes, bytes * 4 / 5);
+    long long rest = bytes - (TransEntryBytes << ttBits);
+    pawnBits = LargestExponent(PawnEntryBytes, rest / 2);
+    rest -= PawnEntryBytes << pawnBits;
+    evalBits = LargestExponent(EvalEntryBytes, rest);
+}
+
+void ApplySetting(const char* key, const char* value) {
+    if (strcmp(key, "ht") == 0)
+        SetHashSize(value);
+    else if (strcmp(key, "tbpath") == 0)
+        snprintf(tbPath, sizeof tbPath, "%s", value);
+    else if (strcmp(key, "cpu") == 0)
+        numCPUs = TextToInt(value, 0, MaxCPUs);
+    else if (strcmp(key, "autosave") == 0)
+        autoSave = strcmp(value, "true") == 0;
+}
+
+bool ReadSettings(const char* file) {
+    FILE* f = fopen(file, "r");
+    if (!f) return false;
+    char line[1023];
+    while (ReadFileLine(f, line, sizeof line)) {
+        if (line[0] == '#') continue;
+        char* cursor = line;
+        char* key = NextToken("=\t\n\r", &cursor);
+        char* value = NextToken("\n\r", &cursor);
+        if (key && value) ApplySetting(key, value);
+    }
+    fclose(f);
+    return true;
+}
+
+// Whether the whole amount can be had at once. The table allocators end the
+// process when memory runs out, so a size that does not fit is found here
+// first and shrunk instead.
+bool MemoryAvailable(long long bytes) {
+    void* trial = malloc(static_cast<size_t>(bytes));
+    free(trial);
+    return trial != nullptr;
+}
+
+}  // namespace
+
+void ReadConfigFile() {
+    if (!ReadSettings(".kivrc")) ReadSettings("Kiv.ini");
+}
+
+void ReadCommandLine(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; i++) {
+        if (strcmp(argv[i], "-ht") == 0)
+            SetHashSize(argv[++i]);
+        else if (strcmp(argv[i], "-cpu") == 0)
+            numCPUs = TextToInt(argv[++i], 0, MaxCPUs);
+    }
+}
+
+void SetHashSize(const char* text) {
+    // Up to 2^30 MB, so that the byte count cannot overflow.
+    long long number = TextToInt(text, -(1 << 30), 1 << 30);
+    // The unit is the last character; blanks after it do not count.
+    size_t length = strlen(text);
+    while (length && (text[length - 1] == ' ' || text[length - 1] == '\t')) length--;
+    bool megabytes = length && text[length - 1] == 'm';
+    SetHashBytes(number * (megabytes ? 1048576 : 1024));
+}
+
+long long HashTableBytes() {
+    return (TransEntryBytes << ttBits) + (PawnEntryBytes << pawnBits) + (EvalEntryBytes << evalBits);
+}
 
 void AllocateHashTables() {
+    while (!MemoryAvailable(HashTableBytes())) {
+        long long wanted = HashTableBytes();
+        SetHashBytes(std::max(wanted / 2, MinHashBytes));
+        if (HashTableBytes() >= wanted) {
+            Print(0, "Cannot allocate hashtables.\n");
+            exit(1);
+        }
+        Print(0, "Cannot allocate %lld k of hashtables, trying %lld k.\n", wanted / 1024,
+              HashTableBytes() / 1024);
+    }
     AllocateTransTable(ttBits);
     AllocatePawnHash(pawnBits);
     AllocateEvalCache(evalBits);
-    Print(0, "Hashtable sizes: %d k, %d k, %d k\n", (16 << ttBits) / 1024, (32 << pawnBits) / 1024,
-          (8 << evalBits) / 1024);
+    Print(0, "Hashtable sizes: %lld k, %lld k, %lld k\n", (TransEntryBytes << ttBits) / 1024,
+          (PawnEntryBytes << pawnBits) / 1024, (EvalEntryBytes << evalBits) / 1024);
 }

@@ -1,5 +1,125 @@
 #include "frontend/engineturn.h"
 
-// Until the search exists the engine has no move to play or ponder on.
-void EngineMove(Position*) {}
-int Ponder(Position*) { return 0; }
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "book/bookprobe.h"
+#include "frontend/output.h"
+#include "frontend/state.h"
+#include "frontend/thinking.h"
+#include "search/control.h"
+#include "search/driver.h"
+#include "search/timecontrol.h"
+
+namespace {
+
+// The book is asked only while a side's run of turns without a book move
+// is shorter than this.
+constexpr int BookMissLimit = 3;
+
+const char* SideName(int side) { return side == White ? "White" : "Black"; }
+
+bool IsLegal(Position* p, int move) { return MoveIsValid(p, move) && LegalAfterMake(p, move); }
+
+// Whole seconds for a time in hundredths, rounded.
+int Seconds(unsigned hundredths) { return static_cast<int>(hundredths * 0.01 + 0.5); }
+
+// Announces the engine's move (also to an xboard interface) and plays it.
+void PlayMove(Position* game, int move) {
+    Print(0, "\033[7m%s(%d): %s\033[0m\n", SideName(game->ToMove), game->Ply / 2 + 1, MoveToSAN(game, move));
+    if (xboardMode) PrintNoLog(0, "move %s\n", MoveToText(move));
+    MakeMove(game, move);
+}
+
+// Searches a copy of p in the given mode; the move found, or 0.
+int SearchCopy(const Position* p, int mode) {
+    searchMode = mode;
+    Position* copy = CopyPosition(p);
+    int move = Think(copy);
+    FreePosition(copy);
+    return move;
+}
+
+}  // namespace
+
+void EngineMove(Position* game) {
+    searchMode = ModeNormal;
+    // The engine's moves stop where typed moves do, so that every search
+    // finds room in the history.
+    if (game->Ply >= MaxGamePly) return;
+    int side = game->ToMove;
+    unsigned turnStart = ReadClock();
+    int move = 0;
+    if (game->BookMisses[side] < BookMissLimit) {
+        move = ChooseBookMove(game);
+        if (move) {
+            Print(1, "Book move found: %s\n", NumberedMove(game, move));
+            game->BookMisses[side] = 0;
+        } else {
+            game->BookMisses[side]++;
+        }
+    }
+    unsigned elapsed;
+    if (move) {
+        // No search ran: the time taken is that of the book lookup.
+        elapsed = ReadClock() - turnStart;
+    } else {
+        move = SearchCopy(game, ModeNormal);
+        if (searchMode == ModeAborted || !move) return;
+        elapsed = currentTime - searchStart;
+    }
+    UpdateClock(game, Seconds(elapsed));
+    PlayMove(game, move);
+}
+
+int Ponder(Position* game) {
+    if (game->Ply >= MaxGamePly) return 0;
+    int expected = ponderMove;
+    if (!IsLegal(game, expected)) {
+        opponentMove = 0;
+        Print(2, "Puzzling over a move to ponder on...\n");
+        ponderMove = SearchCopy(game, ModePuzzle);
+        if (searchMode == ModeAborted) return 0;
+        if (opponentMove) {
+            MakeMove(game, opponentMove);
+            return 1;
+        }
+        expected = ponderMove;
+        if (!IsLegal(game, expected)) {
+            Print(0, "No PB move.\n");
+            return 0;
+        }
+    }
+
+    Position* reply = CopyPosition(game);
+    opponentMove = 0;
+    ponderHit = 0;
+    expectedMove = expected;
+    Print(0, "%s(%d): %s (in Permanent Brain)\n", SideName(game->ToMove), game->Ply / 2 + 1,
+          MoveToSAN(game, expected));
+    MakeMove(reply, expected);
+    int answer = 0;
+    // A book answer to the expected move needs no thinking ahead.
+    if (reply->BookMisses[reply->ToMove] >= BookMissLimit || !ChooseBookMove(reply)) {
+        searchMode = ModePonder;
+        answer = Think(reply);
+    }
+    FreePosition(reply);
+    if (searchMode == ModeAborted) return 0;
+
+    if (!ponderHit) {
+        int move = opponentMove;
+        if (!move) return 0;
+        Print(2, "PB not Hit! Alternate move is %s\n", MoveToSAN(game, move));
+        MakeMove(game, move);
+        return 1;
+    }
+    double elapsed = (currentTime - hitTime) * 0.01;
+    Print(2, "PB Hit! (elapsed %g secs)\n", elapsed);
+    Print(0, "%s(%d): %s\n", SideName(game->ToMove), game->Ply / 2 + 1, MoveToSAN(game, expected));
+    MakeMove(game, expected);
+    UpdateClock(game, static_cast<int>(elapsed + 0.5));
+    if (!answer) return 1;  // no reply came back: the engine's turn follows
+    PlayMove(game, answer);
+    return 2;
+}

@@ -3,7 +3,9 @@
 
 #include "board/position.h"
 
-// Plays the engine's move on the game position, or nothing.
+// Plays the engine's move on the game position, or nothing (no legal move,
+// a search ended by an aborting command, or a game as long as the history
+// allows).
 void EngineMove(Position* game);
 // Thinks on the opponent's time: 0 nothing played, 1 the opponent's move
 // (not the expected one) played, 2 the expected move and the reply played.

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int MaxPerftDepth = 12;
+
 void ReplaceGame(Position* p) {
     FreePosition(currentPosition);
     currentPosition = p;
@@ -98,7 +100,7 @@ void HandleEdit(char*) {
     memset(p->Board, 0, sizeof p->Board);
     p->Pieces[White][0] = p->Pieces[Black][0] = 0;
     int colour = White;
-    char line[257];
+    char line[256];
     while (ReadLine(line, sizeof line) && line[0] != '.') {
         if (line[0] == 'c') {
             colour ^= 1;
@@ -119,6 +121,11 @@ void HandleEdit(char*) {
     }
     p->Castle = 0;
     p->EnPassant = 0;
+    // The moves before the edit belong to another board: taking one back,
+    // or comparing keys with it, would be wrong, so the history starts here.
+    p->Ply = 0;
+    p->LogTop = p->GameLog;
+    p->LogTop->Reversible = 0;
     RecomputePosition(p);
     const signed char* b = p->Board;
     if (b[4] == King && b[7] == Rook) p->Castle |= WhiteShort;
@@ -134,7 +141,13 @@ void HandlePerft(char* argument) {
         Print(0, "Usage: perft <depth>\n");
         return;
     }
-    int depth = atoi(argument);
+    int depth = TextToInt(argument, 0, MaxPerftDepth + 1);
+    // Deeper counts would not end in any useful time and would outgrow the
+    // game history, which every move of the count is written to.
+    if (depth > MaxPerftDepth || currentPosition->Ply + depth >= GameLogSize) {
+        Print(0, "Usage: perft <depth>\n");
+        return;
+    }
     unsigned start = ReadClock();
     long long leaves = static_cast<long long>(Perft(currentPosition, depth));
     Print(0, "Perft(%d): %lld terminal positions in %g secs\n", depth, leaves, Elapsed(start));

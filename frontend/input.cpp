@@ -1,10 +1,92 @@
 #include "frontend/input.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "frontend/commands.h"
+#include "frontend/output.h"
+#include "frontend/state.h"
 #include "search/control.h"
+#include "search/searchdata.h"
+
+namespace {
+
+bool inputEnded = false;
+
+// One byte of standard input: 1, or 0 at its end or on a failure.
+int ReadByte(char* c) {
+    for (;;) {
+        ssize_t got = read(STDIN_FILENO, c, 1);
+        if (got == 1) return 1;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A descriptor left non-blocking by whoever started us: wait.
+            pollfd fd{STDIN_FILENO, POLLIN, 0};
+            poll(&fd, 1, -1);
+            continue;
+        }
+        inputEnded = true;
+        return 0;
+    }
+}
+
+// A line is waiting on the descriptor, or its end: either way a read
+// returns at once.
+bool Readable() {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    return poll(&fd, 1, 0) > 0 && fd.revents != 0;
+}
+
+// The line poll reads during a search: moves and commands are short.
+constexpr int SearchLineSize = 64;
+
+// Handles a line read during a search: 1 or 0 for the poll to return at
+// once, -1 to go on with the time check.
+int HandleSearchLine(char* line, const SearchData* sd) {
+    if (line[0] == '.') {
+        long long total = fullNodes + quiesceNodes;
+        PrintNoLog(0, "stat01: %d %d %d %d %d\n", static_cast<int>(currentTime - searchStart),
+                   static_cast<int>(total), sd->iteration, sd->rootMoveCount - sd->rootMoveIndex - 1,
+                   sd->rootMoveCount);
+    }
+    ParsedInput parsed;
+    if (!ParseInput(line, &parsed)) return -1;
+    if (parsed.move) {
+        switch (searchMode) {
+            case ModePonder:
+                if (parsed.move == expectedMove) {
+                    ponderHit = 1;
+                    searchMode = ModeNormal;
+                    Print(1, "OK!\n");
+                    hitTime = static_cast<unsigned>(currentTime);
+                    return currentTime >= stopTime || stopAfterPonder;
+                }
+                opponentMove = parsed.move;
+                ponderHit = 0;
+                return 1;
+            case ModePuzzle:
+                opponentMove = parsed.move;
+                return 1;
+            case ModeAnalyze:
+                ExecuteInput(parsed);
+                return 1;
+            default:  // the engine's own search: a move now is dropped
+                return -1;
+        }
+    }
+    if (!parsed.duringSearch) return -1;
+    ExecuteInput(parsed);
+    if (!parsed.abortsSearch) return -1;
+    searchMode = ModeAborted;
+    return 1;
+}
+
+}  // namespace
 
 char* NextToken(const char* delimiters, char** cursor) {
     if (!cursor || !*cursor) return nullptr;
@@ -18,32 +100,78 @@ char* NextToken(const char* delimiters, char** cursor) {
     return token;
 }
 
+bool ReadInt(const char* text, int low, int high, int* value) {
+    char* end;
+    long long number = strtoll(text, &end, 10);
+    if (end == text) return false;
+    *value = static_cast<int>(number < low ? low : number > high ? high : number);
+    return true;
+}
+
+int TextToInt(const char* text, int low, int high) {
+    int value = 0;
+    ReadInt(text, low, high, &value);
+    return value < low ? low : value > high ? high : value;
+}
+
 // Input is read straight from the descriptor, byte by byte, so that nothing
 // waits unseen in a library buffer while a search polls for input.
 bool ReadLine(char* buffer, int size) {
     int n = 0;
-    while (n < size - 1) {
-        char c;
-        ssize_t got = read(STDIN_FILENO, &c, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (n == 0) return false;
-            break;
-        }
+    char c = 0;
+    while (n < size - 1 && ReadByte(&c)) {
         buffer[n++] = c;
         if (c == '\n') break;
     }
     buffer[n] = '\0';
+    if (n == size - 1 && c != '\n')
+        while (ReadByte(&c) && c != '\n') {
+        }
+    return n > 0;
+}
+
+bool ReadFileLine(FILE* file, char* buffer, int size) {
+    if (!fgets(buffer, size, file)) return false;
+    if (!strchr(buffer, '\n'))
+        for (int c = getc(file); c != EOF && c != '\n'; c = getc(file)) {
+        }
     return true;
 }
 
-// Clock and abort only, until input is read during searches.
-int CheckInput(const SearchData*) {
+bool InputEnded() { return inputEnded; }
+
+int InputWaiting() {
+    // Terminal or not is decided once; a terminal reports a line when the
+    // user has finished it with Return.
+    static const bool terminal = isatty(STDIN_FILENO);
+    if (terminal) return Readable();
+    if (!xboardMode && searchMode != ModePonder && searchMode != ModeAnalyze) return 0;
+    int bytes = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &bytes) < 0) return 1;  // cannot be asked: let the read find out
+    if (bytes > 0) return bytes;
+    // Nothing buffered, yet readable: the writer has gone.
+    return Readable();
+}
+
+int CheckInput(const SearchData* sd) {
     long long total = fullNodes + quiesceNodes;
     if (total <= nextPoll) return 0;
     currentTime = ReadClock();
     nextPoll = total + pollInterval;
     if (abortSearch) return 1;
     if (currentTime > searchStart + 100) showThinking = 1;
+    if (!inputEnded && InputWaiting()) {
+        char line[SearchLineSize];
+        if (ReadLine(line, sizeof line)) {
+            int answer = HandleSearchLine(line, sd);
+            if (answer >= 0) return answer;
+        }
+    }
+    // With the input gone, a search without an end of its own would run
+    // for ever; the engine's timed search still plays its move.
+    if (inputEnded && searchMode != ModeNormal) {
+        searchMode = ModeAborted;
+        return 1;
+    }
     return searchMode == ModeNormal && currentTime >= stopTime;
 }

@@ -2,13 +2,34 @@
 // configuration and PGN readers, and the poll that runs inside a search.
 #pragma once
 
+#include <cstdio>
+
 // The next token of *cursor delimited by any of delimiters, or nullptr;
 // the delimiter after it is overwritten with '\0' and the cursor advanced.
 char* NextToken(const char* delimiters, char** cursor);
 
-// Reads one line into buffer (at most size - 1 characters and the newline,
-// a longer line comes in pieces); false at the end of input.
+// Reads the integer at the start of text as atoi does, limited to
+// [low, high] so that arithmetic on it cannot overflow; false (and *value
+// untouched) when the text does not start with a number.
+bool ReadInt(const char* text, int low, int high, int* value);
+// The same, with 0 for a text that is no number.
+int TextToInt(const char* text, int low, int high);
+
+// Reads one line of standard input into buffer: at most size - 1 characters
+// counting the newline. The rest of a longer line is read and dropped, so
+// that no piece of it is taken for a line of its own. False at the end of
+// input (or when standard input fails), which InputEnded then reports.
 bool ReadLine(char* buffer, int size);
+// The same for a file, through its stdio buffer.
+bool ReadFileLine(FILE* file, char* buffer, int size);
+// Whether a read of standard input has met its end.
+bool InputEnded();
+
+// Non-zero when a read of standard input would not block (a line, or the
+// end of input, is waiting). Redirected input outside xboard mode is read
+// only in the searches that have no end of their own (pondering, analysis):
+// scripted commands keep their order around the engine's timed searches.
+int InputWaiting();
 
 struct SearchData;
 

@@ -14,7 +14,7 @@ namespace {
 void InputStep() {
     Position* p = currentPosition;
     if (!xboardMode) Print(0, "%s(%d): ", p->ToMove == White ? "White" : "Black", p->Ply / 2 + 1);
-    char line[1024];
+    char line[1023];
     if (!ReadLine(line, sizeof line)) {
         engineState = StateQuit;
         return;
@@ -30,6 +30,9 @@ void AnalyzeStep() {
     Position* copy = CopyPosition(currentPosition);
     Think(copy);
     FreePosition(copy);
+    // An analysis that met the end of input goes back to reading, which
+    // then ends the loop.
+    if (InputEnded()) engineState = StateInput;
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // Handlers that steer the engine's searches and its clock.
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "frontend/handlers.h"
@@ -12,11 +10,22 @@
 
 namespace {
 
-// The moves of a second control: "sd" means all, else a number or -1.
-int ReadSecondMoves(const char* text) {
+// Limits of what the time commands accept, so that the clock arithmetic of
+// the time control (hundredths of a second in an int) cannot overflow.
+constexpr int MaxSeconds = 1000000;
+constexpr int MaxMinutes = MaxSeconds / 60;
+constexpr int MaxMoves = 1000000;
+
+int Clamp(long long value, int low, int high) {
+    return static_cast<int>(value < low ? low : value > high ? high : value);
+}
+
+// The moves of a control: "sd" means all, else a number; -1 when unreadable.
+int ReadControlMoves(const char* text) {
     if (strcmp(text, "sd") == 0) return 0;
-    int value;
-    return sscanf(text, "%d", &value) == 1 ? value : -1;
+    int moves = -1;
+    ReadInt(text, -MaxMoves, MaxMoves, &moves);
+    return moves;
 }
 
 void SetControl(int moves, int seconds, int inc) {
@@ -27,37 +36,38 @@ void SetControl(int moves, int seconds, int inc) {
     increment = inc;
 }
 
-// xboard's "level MPS BASE INC"; BASE is minutes or minutes:seconds.
+// xboard's "level MPS BASE INC"; BASE is minutes or minutes:seconds. A line
+// without a base time names no time control and is ignored; a missing
+// increment is 0.
 void XboardLevel(char* w1, char* w2, char* w3) {
-    if (!w1 || !w2) return;  // too short to name a time control: ignored
-    int minutes = 0, seconds = 0;
-    int base = strchr(w2, ':') && sscanf(w2, "%d:%d", &minutes, &seconds) == 2 ? minutes * 60 + seconds
-                                                                              : atoi(w2) * 60;
+    if (!w1 || !w2) return;
+    long long base = 60LL * TextToInt(w2, 0, MaxMinutes);
+    if (const char* colon = strchr(w2, ':')) base += TextToInt(colon + 1, 0, MaxSeconds);
     secondControlPending = false;
-    SetControl(atoi(w1), base, w3 ? atoi(w3) : 0);
+    SetControl(TextToInt(w1, 0, MaxMoves), Clamp(base, 0, MaxSeconds), w3 ? TextToInt(w3, 0, MaxSeconds) : 0);
 }
 
-// The console form "M/T[+I] [M2/T2]".
+// The console form "M/T[+I] [M2/T2]"; a malformed one changes nothing.
 void ConsoleLevel(char* w1, char* w2) {
     char* cursor = w1;
     char* m = NextToken("/+ \t\n\r", &cursor);
     if (!m) return;
-    int moves = strcmp(m, "fixed") == 0 ? -1 : strcmp(m, "sd") == 0 ? 0 : atoi(m);
+    int moves = strcmp(m, "fixed") == 0 ? -1 : strcmp(m, "sd") == 0 ? 0 : TextToInt(m, -MaxMoves, MaxMoves);
     char* t = NextToken("/ \t\n\r", &cursor);
     if (!t) return;
-    int minutes = atoi(t);
+    bool fixed = moves == -1;
+    int time = TextToInt(t, -MaxSeconds, MaxSeconds);
+    if (!fixed) time = Clamp(time, -MaxMinutes, MaxMinutes);
     const char* plus = strchr(t + 1, '+');
-    int inc = plus ? atoi(plus + 1) : 0;
+    int inc = plus ? TextToInt(plus + 1, -MaxSeconds, MaxSeconds) : 0;
 
     secondControlPending = false;
     int moves2 = -1, minutes2 = -1;
     if (w2) {
         char* cursor2 = w2;
         if (char* m2 = NextToken(" /\n\t\r", &cursor2)) {
-            moves2 = ReadSecondMoves(m2);
-            if (char* t2 = NextToken(" /\n\t\r", &cursor2)) {
-                if (sscanf(t2, "%d", &minutes2) != 1) minutes2 = -1;
-            }
+            moves2 = ReadControlMoves(m2);
+            if (char* t2 = NextToken(" /\n\t\r", &cursor2)) ReadInt(t2, -MaxMinutes, MaxMinutes, &minutes2);
         }
         if (moves2 >= 0 && minutes2 > 0) {
             secondMoves = moves2;
@@ -67,20 +77,20 @@ void ConsoleLevel(char* w1, char* w2) {
     }
 
     Print(0, "Timecontrol is ");
-    if (moves == -1) {
-        Print(0, "%d seconds/move fixed time\n", minutes);
+    if (fixed) {
+        Print(0, "%d seconds/move fixed time\n", time);
         movesPerControl = -1;
-        controlTime = minutes;
+        controlTime = time;
     } else {
         if (moves == 0)
             Print(0, "all ");
         else
             Print(0, "%d ", moves);
         if (inc)
-            Print(0, "moves in %d mins + %d secs Increment\n", minutes, inc);
+            Print(0, "moves in %d mins + %d secs Increment\n", time, inc);
         else
-            Print(0, "moves in %d mins\n", minutes);
-        SetControl(moves, minutes * 60, inc);
+            Print(0, "moves in %d mins\n", time);
+        SetControl(moves, time * 60, inc);
     }
     if (secondControlPending) {
         Print(0, "Second Timecontrol is ");
@@ -111,10 +121,8 @@ void HandleEasy(char*) { easyMode = true; }
 void HandleHard(char*) { easyMode = false; }
 void HandlePost(char*) { postMode = 1; }
 void HandleNopost(char*) { postMode = 0; }
+void HandleAnalyze(char*) { engineState = StateAnalyze; }
 void HandleExit(char*) { engineState = StateInput; }
-
-// Analysis needs the search; until it exists the command does nothing.
-void HandleAnalyze(char*) {}
 
 void HandleLevel(char* argument) {
     char* cursor = argument;
@@ -128,7 +136,7 @@ void HandleLevel(char* argument) {
 }
 
 void HandleTime(char* argument) {
-    if (argument) clockTime[engineSide] = atoi(argument) / 100;
+    if (argument) clockTime[engineSide] = TextToInt(argument, -100 * MaxSeconds, 100 * MaxSeconds) / 100;
 }
 
 void HandleXboard(char*) {
