@@ -1,4 +1,5 @@
 // Handlers that work on the board alone.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,7 +142,7 @@ void HandlePerft(char* argument) {
         Print(0, "Usage: perft <depth>\n");
         return;
     }
-    int depth = TextToInt(argument, 0, MaxPerftDepth + 1);
+    int depth = TextToInt(argument, INT_MIN, MaxPerftDepth + 1);
     // Deeper counts would not end in any useful time and would outgrow the
     // game history, which every move of the count is written to.
     if (depth > MaxPerftDepth || currentPosition->Ply + depth >= GameLogSize) {

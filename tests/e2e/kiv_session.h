@@ -1,0 +1,273 @@
+// Runs the real kiv binary for end-to-end tests: in a fresh temporary
+// working directory (Kiv.log and the databases land there), with its
+// standard input and output on a pipe or on a pseudo-terminal, so that a
+// test can write lines, wait for answers and read what the engine logged.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct KivOptions {
+    std::vector<std::string> args;
+    // Files written into the working directory before the start.
+    std::vector<std::pair<std::string, std::string>> files;
+    bool terminal = false;         // a pseudo-terminal instead of pipes
+    long long addressLimit = 0;    // bytes of address space, 0 for no limit
+};
+
+// Whether this build runs under a sanitizer, which needs its own address
+// space layout (tests that limit memory skip then).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SanitizedBuild = true;
+#else
+constexpr bool SanitizedBuild = false;
+#endif
+
+class KivSession {
+public:
+    explicit KivSession(const KivOptions& options = {}) {
+        signal(SIGPIPE, SIG_IGN);
+        char pattern[] = "/tmp/kiv-e2e-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        for (const auto& [name, text] : options.files) std::ofstream(dir_ + "/" + name) << text;
+        std::vector<std::string> argv{KIV_BINARY};
+        argv.insert(argv.end(), options.args.begin(), options.args.end());
+        if (options.terminal)
+            StartOnTerminal(argv, options);
+        else
+            StartOnPipes(argv, options);
+    }
+
+    ~KivSession() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (in_ >= 0 && in_ != out_) close(in_);
+        if (out_ >= 0) close(out_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    KivSession(const KivSession&) = delete;
+    KivSession& operator=(const KivSession&) = delete;
+
+    const std::string& Dir() const { return dir_; }
+
+    void Send(const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = write(in_, text.data() + done, text.size() - done);
+            if (n <= 0) return;  // the engine has gone; the test sees it
+            done += n;
+        }
+    }
+
+    // Ends the engine's input (on a terminal: the end-of-file character).
+    void CloseInput() {
+        if (terminal_) {
+            Send(std::string(1, '\x04'));
+        } else if (in_ >= 0) {
+            close(in_);
+            in_ = -1;
+        }
+    }
+
+    // Waits until the output after the last match holds text; true if it
+    // came within the time.
+    bool WaitFor(const std::string& text, int timeoutMs = 20000) {
+        auto deadline = Now() + timeoutMs;
+        for (;;) {
+            size_t at = output_.find(text, mark_);
+            if (at != std::string::npos) {
+                mark_ = at + text.size();
+                return true;
+            }
+            long long left = deadline - Now();
+            if (left <= 0 || !ReadSome(static_cast<int>(left))) return false;
+        }
+    }
+
+    // Like WaitFor, for a regular expression; the match is returned.
+    std::string WaitForPattern(const std::string& pattern, int timeoutMs = 20000) {
+        std::regex re(pattern);
+        auto deadline = Now() + timeoutMs;
+        for (;;) {
+            std::smatch match;
+            std::string rest = output_.substr(mark_);
+            if (std::regex_search(rest, match, re)) {
+                mark_ += match.position(0) + match.length(0);
+                return match.str(0);
+            }
+            long long left = deadline - Now();
+            if (left <= 0 || !ReadSome(static_cast<int>(left))) return "";
+        }
+    }
+
+    // Waits for the engine to end; its exit status, or -1 when it had to be
+    // killed after the time.
+    int Finish(int timeoutMs = 20000) {
+        auto deadline = Now() + timeoutMs;
+        while (ReadSome(static_cast<int>(std::max<long long>(deadline - Now(), 0)))) {
+        }
+        int status = 0;
+        for (;;) {
+            pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) break;
+            if (Now() >= deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+                pid_ = -1;
+                return -1;
+            }
+            usleep(10000);
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // Everything the engine printed so far (read up to now).
+    const std::string& Output() {
+        while (ReadSome(0)) {
+        }
+        return output_;
+    }
+
+    std::string ReadFile(const std::string& name) const {
+        std::ifstream file(dir_ + "/" + name);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    bool FileExists(const std::string& name) const { return std::filesystem::exists(dir_ + "/" + name); }
+
+private:
+    static long long Now() {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+
+    // Reads what is there within the time; false at the end of output or
+    // when nothing came.
+    bool ReadSome(int timeoutMs) {
+        if (out_ < 0) return false;
+        pollfd fd{out_, POLLIN, 0};
+        if (poll(&fd, 1, timeoutMs) <= 0) return false;
+        char buffer[65536];
+        ssize_t n = read(out_, buffer, sizeof buffer);
+        if (n <= 0) {
+            if (out_ != in_) close(out_);
+            out_ = -1;
+            return false;
+        }
+        output_.append(buffer, n);
+        return true;
+    }
+
+    void ChildSetup(const KivOptions& options) {
+        if (chdir(dir_.c_str()) != 0) _exit(126);
+        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0) dup2(err, STDERR_FILENO);
+        if (options.addressLimit) {
+            rlimit limit{static_cast<rlim_t>(options.addressLimit), static_cast<rlim_t>(options.addressLimit)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+    }
+
+    static void Exec(const std::vector<std::string>& argv) {
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+
+    void StartOnPipes(const std::vector<std::string>& argv, const KivOptions& options) {
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toChild[0], STDIN_FILENO);
+            dup2(fromChild[1], STDOUT_FILENO);
+            close(toChild[0]);
+            close(toChild[1]);
+            close(fromChild[0]);
+            close(fromChild[1]);
+            ChildSetup(options);
+            Exec(argv);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        in_ = toChild[1];
+        out_ = fromChild[0];
+    }
+
+    void StartOnTerminal(const std::vector<std::string>& argv, const KivOptions& options) {
+        terminal_ = true;
+        int master = -1;
+        pid_ = forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            // No echo of what the test types, no "\r" added to the output.
+            termios modes;
+            tcgetattr(STDIN_FILENO, &modes);
+            modes.c_lflag &= ~(ECHO | ECHONL);
+            modes.c_oflag &= ~OPOST;
+            tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+            ChildSetup(options);
+            Exec(argv);
+        }
+        in_ = out_ = master;
+    }
+
+    std::string dir_;
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    bool terminal_ = false;
+    std::string output_;
+    size_t mark_ = 0;
+};
+
+// Runs one whole script through the engine on pipes and returns what it
+// printed; *status gets the exit status (-1 when it did not end in time).
+inline std::string RunKiv(const std::string& input, int* status = nullptr, const KivOptions& options = {},
+                          std::string* log = nullptr) {
+    KivSession kiv(options);
+    kiv.Send(input);
+    kiv.CloseInput();
+    int result = kiv.Finish();
+    if (status) *status = result;
+    if (log) *log = kiv.ReadFile("Kiv.log");
+    return kiv.Output();
+}
+
+// The texts the engine printed after each prompt ("White(1): "), in order:
+// element 0 is what came before the first prompt (the banner).
+inline std::vector<std::string> Replies(const std::string& output) {
+    std::regex prompt("(White|Black)\\(\\d+\\): ");
+    std::vector<std::string> replies;
+    auto from = output.cbegin();
+    std::smatch match;
+    while (std::regex_search(from, output.cend(), match, prompt)) {
+        replies.emplace_back(from, match[0].first);
+        from = match[0].second;
+    }
+    replies.emplace_back(from, output.cend());
+    return replies;
+}
