@@ -1,0 +1,129 @@
+// Hash-size splitting, and the configuration file and options through the
+// real binary (they are read at start-up only).
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "frontend/config.h"
+#include "search/control.h"
+#include "tests/e2e/kiv_session.h"
+
+namespace {
+
+struct SizeCase {
+    const char* text;
+    long long ttKb, pawnKb, evalKb;
+};
+
+// Sizes of the three tables in KB for a setting.
+const SizeCase SizeCases[] = {
+    {"64k", 32, 16, 16},
+    {"1m", 512, 256, 256},
+    {"1024", 512, 256, 256},  // kilobytes without a unit
+    {"1024k", 512, 256, 256},
+    {"16m", 8192, 4096, 4096},
+    {"32m", 16384, 8192, 8192},
+    {"100m", 65536, 16384, 16384},
+    {"32m \t", 16384, 8192, 8192},  // blanks after the unit
+    {"32", 32, 16, 16},             // below 64 KB: 64 KB
+    {"m", 32, 16, 16},
+    {"-5m", 32, 16, 16},
+    {"", 32, 16, 16},
+    {"32M", 32, 16, 16},  // only a lower-case m means megabytes
+    {"512m", 262144, 131072, 131072},
+    {"1024m", 524288, 262144, 262144},
+    {"4096m", 2097152, 1048576, 1048576},
+    {"65536m", 16777216, 16777216, 8388608},  // each table at most 2^30 entries
+    {"99999999999999m", 16777216, 33554432, 8388608},
+};
+
+class HashSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(HashSize, SplitsTheMemory) {
+    const SizeCase& c = GetParam();
+    SetHashSize(c.text);
+    EXPECT_EQ((16LL << ttBits) / 1024, c.ttKb);
+    EXPECT_EQ((32LL << pawnBits) / 1024, c.pawnKb);
+    EXPECT_EQ((8LL << evalBits) / 1024, c.evalKb);
+    EXPECT_EQ(HashTableBytes(), (c.ttKb + c.pawnKb + c.evalKb) * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, HashSize, testing::ValuesIn(SizeCases));
+
+TEST(HashSize, NeverAllocatesMoreThanAsked) {
+    for (long long kb = 64; kb < 1 << 22; kb = kb * 3 / 2 + 7) {
+        SetHashSize(std::to_string(kb).c_str());
+        EXPECT_LE(HashTableBytes(), kb * 1024) << kb;
+        EXPECT_GT(HashTableBytes() * 5, kb * 1024) << kb;  // and uses a good part of it
+    }
+}
+
+// The "Hashtable sizes" line and the CPU count of a start-up.
+std::string StartUp(const KivOptions& options, int* status = nullptr) {
+    std::string banner = Replies(RunKiv("", status, options))[0];
+    std::smatch match;
+    std::string found;
+    if (std::regex_search(banner, match, std::regex("support \\((-?\\d+) CPUs\\)"))) found += match[1].str() + " ";
+    std::regex lines("(I need|Cannot|Hashtable sizes)[^\n]*\n");
+    for (std::sregex_iterator it(banner.begin(), banner.end(), lines), end; it != end; ++it) found += it->str();
+    return found;
+}
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+KivOptions With(const Files& files, const std::vector<std::string>& args = {}, long long addressLimit = 0) {
+    KivOptions options;
+    options.files = files;
+    options.args = args;
+    options.addressLimit = addressLimit;
+    return options;
+}
+
+TEST(ConfigFile, KeysOfTheFile) {
+    EXPECT_EQ(StartUp(With({{".kivrc", "ht=1m\n"}})), "0 Hashtable sizes: 512 k, 256 k, 256 k\n");
+    EXPECT_EQ(StartUp(With({{".kivrc", "ht=1024\n"}})), "0 Hashtable sizes: 512 k, 256 k, 256 k\n");
+    EXPECT_EQ(StartUp(With({{".kivrc", "ht=32\n"}})),
+              "0 I need at least 64k of hashtables.\nHashtable sizes: 32 k, 16 k, 16 k\n");
+    EXPECT_EQ(StartUp(With({{".kivrc", "ht = 32m\n"}})), "0 Hashtable sizes: 2048 k, 1024 k, 256 k\n");
+    EXPECT_EQ(StartUp(With({{".kivrc", "# ht=1m\nht\ncpu=\nunknown=5\n"}})),
+              "0 Hashtable sizes: 2048 k, 1024 k, 256 k\n");
+    EXPECT_EQ(StartUp(With({{".kivrc", "cpu=1\r\n"}})), "1 Hashtable sizes: 2048 k, 1024 k, 256 k\n");
+    EXPECT_EQ(StartUp(With({{".kivrc", "cpu\t3\n"}})), "3 Hashtable sizes: 2048 k, 1024 k, 256 k\n");
+    EXPECT_EQ(StartUp(With({{".kivrc", "cpu=-4\n"}})), "0 Hashtable sizes: 2048 k, 1024 k, 256 k\n");
+    EXPECT_EQ(StartUp(With({{".kivrc", "cpu=999999999999\n"}})), "256 Hashtable sizes: 2048 k, 1024 k, 256 k\n");
+}
+
+TEST(ConfigFile, KivrcBeforeKivIni) {
+    EXPECT_EQ(StartUp(With({{".kivrc", "ht=1m\n"}, {"Kiv.ini", "ht=16m\ncpu=2\n"}})),
+              "0 Hashtable sizes: 512 k, 256 k, 256 k\n");
+    EXPECT_EQ(StartUp(With({{"Kiv.ini", "ht=16m\ncpu=2\n"}})), "2 Hashtable sizes: 8192 k, 4096 k, 4096 k\n");
+}
+
+TEST(ConfigFile, LongLinesAreCutNotSplit) {
+    // The rest of an over-long line must not be read as a line of its own.
+    std::string line = "tbpath=" + std::string(1100, 'x') + "ht=1m\n";
+    EXPECT_EQ(StartUp(With({{".kivrc", line}})), "0 Hashtable sizes: 2048 k, 1024 k, 256 k\n");
+}
+
+TEST(CommandLine, OptionsOverrideTheFile) {
+    EXPECT_EQ(StartUp(With({{".kivrc", "ht=32m\ncpu=4\n"}}, {"-ht", "8m"})),
+              "4 Hashtable sizes: 4096 k, 2048 k, 2048 k\n");
+    EXPECT_EQ(StartUp(With({}, {"-cpu", "2", "-ht", "1m", "extra"})), "2 Hashtable sizes: 512 k, 256 k, 256 k\n");
+    EXPECT_EQ(StartUp(With({}, {"-ht"})), "0 Hashtable sizes: 2048 k, 1024 k, 256 k\n");  // no value: ignored
+    EXPECT_EQ(StartUp(With({}, {"-HT", "1m", "-cpu"})), "0 Hashtable sizes: 2048 k, 1024 k, 256 k\n");
+}
+
+TEST(AllocateHashTables, ShrinksWhenMemoryIsShort) {
+    if (SanitizedBuild) GTEST_SKIP() << "sanitizers need the address space they reserve";
+    int status = -1;
+    std::string found = StartUp(With({}, {"-ht", "4096m"}, 1LL << 30), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(found,
+              "0 Cannot allocate 4194304 k of hashtables, trying 2097152 k.\n"
+              "Cannot allocate 2097152 k of hashtables, trying 1048576 k.\n"
+              "Cannot allocate 1048576 k of hashtables, trying 524288 k.\n"
+              "Hashtable sizes: 262144 k, 131072 k, 131072 k\n");
+}
+
+}  // namespace
