@@ -61,7 +61,7 @@ TEST(HashSize, NeverAllocatesMoreThanAsked) {
 
 // The "Hashtable sizes" line and the CPU count of a start-up.
 std::string StartUp(const KivOptions& options, int* status = nullptr) {
-    std::string banner = Replies(RunKiv("", status, options))[0];
+    std::string banner = Replies(RunScript("", status, options))[0];
     std::smatch match;
     std::string found;
     if (std::regex_search(banner, match, std::regex("support \\((-?\\d+) CPUs\\)"))) found += match[1].str() + " ";

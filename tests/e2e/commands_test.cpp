@@ -13,7 +13,7 @@ namespace {
 // What the engine printed after each prompt of a script; the banner and the
 // text after the last prompt (the end of input) are left out.
 std::vector<std::string> Transcript(const std::string& input, int* status = nullptr) {
-    std::vector<std::string> replies = Replies(RunKiv(input, status));
+    std::vector<std::string> replies = Replies(RunScript(input, status));
     if (replies.size() < 2) return {};
     return std::vector<std::string>(replies.begin() + 1, replies.end() - 1);
 }
@@ -161,7 +161,7 @@ TEST(CommandTranscripts, WarrantyAndDistribution) {
 
 TEST(CommandTranscripts, QuitEndsAtOnceWithItsFarewell) {
     int status = -1;
-    std::string output = RunKiv("quit\nd\n", &status);
+    std::string output = RunScript("quit\nd\n", &status);
     EXPECT_EQ(status, 0);
     std::vector<std::string> replies = Replies(output);
     ASSERT_EQ(replies.size(), 2u);
@@ -170,13 +170,13 @@ TEST(CommandTranscripts, QuitEndsAtOnceWithItsFarewell) {
 
 TEST(CommandTranscripts, EndOfInputEndsQuietly) {
     int status = -1;
-    std::string output = RunKiv("d\n", &status);
+    std::string output = RunScript("d\n", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(output.substr(output.size() - 10), "White(1): ");
 }
 
 TEST(CommandTranscripts, BannerAndHashSizes) {
-    std::vector<std::string> replies = Replies(RunKiv(""));
+    std::vector<std::string> replies = Replies(RunScript(""));
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_TRUE(std::regex_match(replies[0], std::regex("\n    Kiv 0\\.8\\.7b.*\n"
                                                         "    Multiprocessor support \\(0 CPUs\\)\\.\n\n"
@@ -225,13 +225,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, EditDialogue, testing::ValuesIn(EditCases),
                          [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandTranscripts, EditKeepsTheSideToMove) {
-    std::string output = RunKiv("force\ne4\nedit\nKe1\nPa2\nc\nKe8\n.\n");
+    std::string output = RunScript("force\ne4\nedit\nKe1\nPa2\nc\nKe8\n.\n");
     EXPECT_EQ(output.substr(output.size() - 10), "Black(1): ");
 }
 
 TEST(CommandTranscripts, EditEndsAtTheEndOfInput) {
     int status = -1;
-    RunKiv("edit\nKe1\nc\nKe8\n", &status);
+    RunScript("edit\nKe1\nc\nKe8\n", &status);
     EXPECT_EQ(status, 0);
 }
 

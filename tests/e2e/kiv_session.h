@@ -246,7 +246,7 @@ private:
 
 // Runs one whole script through the engine on pipes and returns what it
 // printed; *status gets the exit status (-1 when it did not end in time).
-inline std::string RunKiv(const std::string& input, int* status = nullptr, const KivOptions& options = {},
+inline std::string RunScript(const std::string& input, int* status = nullptr, const KivOptions& options = {},
                           std::string* log = nullptr) {
     KivSession kiv(options);
     kiv.Send(input);
