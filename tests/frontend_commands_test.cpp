@@ -1,0 +1,193 @@
+// The line classifier and the handlers that set the clocks, called directly
+// so that the values they store can be read back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/position.h"
+#include "frontend/commands.h"
+#include "frontend/handlers.h"
+#include "frontend/input.h"
+#include "frontend/state.h"
+#include "search/timecontrol.h"
+
+namespace {
+
+class Frontend : public testing::Test {
+protected:
+    void SetUp() override {
+        currentPosition = NewPosition(InitialFen);
+        xboardMode = false;
+        engineSide = Black;
+    }
+    void TearDown() override {
+        FreePosition(currentPosition);
+        currentPosition = nullptr;
+        xboardMode = false;
+    }
+    // Runs a handler on a modifiable copy of its argument.
+    static void Run(void (*handler)(char*), const char* argument) {
+        if (!argument) return handler(nullptr);
+        std::string text = argument;
+        handler(text.data());
+    }
+};
+
+struct Control {
+    int moves, time, inc;
+    bool second;
+    int secondMoves, secondTime;
+};
+
+void ExpectControl(const Control& c) {
+    EXPECT_EQ(movesPerControl, c.moves);
+    EXPECT_EQ(movesToGo[White], c.moves);
+    EXPECT_EQ(movesToGo[Black], c.moves);
+    EXPECT_EQ(controlTime, c.time);
+    EXPECT_EQ(clockTime[White], c.time);
+    EXPECT_EQ(clockTime[Black], c.time);
+    EXPECT_EQ(increment, c.inc);
+    EXPECT_EQ(secondControlPending, c.second);
+    if (c.second) {
+        EXPECT_EQ(secondMoves, c.secondMoves);
+        EXPECT_EQ(secondTime, c.secondTime);
+    }
+}
+
+TEST_F(Frontend, XboardLevel) {
+    xboardMode = true;
+    Run(HandleLevel, "40 5 0");
+    ExpectControl({40, 300, 0, false, 0, 0});
+    Run(HandleLevel, "0 2:30 5");
+    ExpectControl({0, 150, 5, false, 0, 0});
+    Run(HandleLevel, "0 1");  // a missing increment is 0
+    ExpectControl({0, 60, 0, false, 0, 0});
+    Run(HandleLevel, "7");  // no base time: nothing changes
+    Run(HandleLevel, nullptr);
+    ExpectControl({0, 60, 0, false, 0, 0});
+    // Absurd values are held to what the clock arithmetic can carry.
+    Run(HandleLevel, "99999999999 99999999999 -99999999999");
+    ExpectControl({1000000, 16666 * 60, 0, false, 0, 0});
+}
+
+TEST_F(Frontend, ConsoleLevel) {
+    Run(HandleLevel, "40/5");
+    ExpectControl({40, 300, 0, false, 0, 0});
+    Run(HandleLevel, "sd/5+3");
+    ExpectControl({0, 300, 3, false, 0, 0});
+    Run(HandleLevel, "40/120 20/60");
+    ExpectControl({40, 7200, 0, true, 20, 3600});
+    Run(HandleLevel, "40/5");  // a later control without a second one
+    ExpectControl({40, 300, 0, false, 0, 0});
+    Run(HandleLevel, "30/10 sd/15");
+    ExpectControl({30, 600, 0, true, 0, 900});
+    Run(HandleLevel, "fixed/10");  // clocks and moves stay as they were
+    EXPECT_EQ(movesPerControl, -1);
+    EXPECT_EQ(controlTime, 10);
+    EXPECT_EQ(clockTime[White], 600);
+    EXPECT_EQ(movesToGo[Black], 30);
+    Run(HandleLevel, "40");  // malformed: nothing changes
+    Run(HandleLevel, "/");
+    EXPECT_EQ(movesPerControl, -1);
+    EXPECT_EQ(controlTime, 10);
+    Run(HandleLevel, "1/99999999999+99999999999");
+    ExpectControl({1, 16666 * 60, 1000000, false, 0, 0});
+}
+
+TEST_F(Frontend, TimeSetsTheEngineClock) {
+    clockTime[White] = clockTime[Black] = 300;
+    Run(HandleTime, "12345");
+    EXPECT_EQ(clockTime[Black], 123);
+    EXPECT_EQ(clockTime[White], 300);
+    engineSide = White;
+    Run(HandleTime, "-250");  // an interface may report an overstepped clock
+    EXPECT_EQ(clockTime[White], -2);
+    Run(HandleTime, nullptr);
+    Run(HandleTime, "x");
+    EXPECT_EQ(clockTime[White], 0);
+    EXPECT_EQ(clockTime[Black], 123);
+}
+
+TEST_F(Frontend, ParseInputTakesMovesFirst) {
+    char line[] = "e4 save me\n";
+    ParsedInput parsed;
+    ASSERT_TRUE(ParseInput(line, &parsed));
+    EXPECT_NE(parsed.move, 0);
+    EXPECT_EQ(parsed.handler, nullptr);
+}
+
+TEST_F(Frontend, ParseInputArgumentIsTheRestOfTheLine) {
+    struct {
+        const char* line;
+        const char* argument;  // nullptr for none
+    } cases[] = {
+        {"name  Bob  Smith \r\n", " Bob  Smith "},
+        {"name\tx\n", "x"},
+        {"name\n", nullptr},
+        {"name", nullptr},
+        {"  name x", "x"},
+    };
+    for (const auto& c : cases) {
+        std::string line = c.line;
+        ParsedInput parsed;
+        ASSERT_TRUE(ParseInput(line.data(), &parsed)) << c.line;
+        EXPECT_EQ(parsed.handler, HandleName);
+        EXPECT_TRUE(parsed.duringSearch);
+        EXPECT_FALSE(parsed.abortsSearch);
+        if (c.argument)
+            EXPECT_STREQ(parsed.argument, c.argument) << c.line;
+        else
+            EXPECT_EQ(parsed.argument, nullptr) << c.line;
+    }
+}
+
+TEST_F(Frontend, ParseInputRejectsTheUnknown) {
+    for (const char* text : {"", "  \t\r\n", "Name x", "nam", "e5", "xyzzy"}) {
+        std::string line = text;
+        ParsedInput parsed;
+        EXPECT_FALSE(ParseInput(line.data(), &parsed)) << text;
+    }
+}
+
+TEST(CommandTable, FlagsOfTheSearchCommands) {
+    int rows = 0;
+    std::string during, aborts;
+    for (const Command* c = commandTable; c->name; c++, rows++) {
+        if (c->duringSearch) during += std::string(c->name) + " ";
+        if (c->abortsSearch) aborts += std::string(c->name) + " ";
+        EXPECT_LE(strlen(c->name), 12u);
+    }
+    EXPECT_EQ(rows, 37);
+    EXPECT_EQ(during, "d distribution easy exit flatten force hard help name new nopost post quit show time undo warranty ? ");
+    EXPECT_EQ(aborts, "exit new undo ");
+}
+
+TEST(NextToken, SkipsAdjacentDelimiters) {
+    char text[] = "  ab  cd";
+    char* cursor = text;
+    EXPECT_STREQ(NextToken(" \t", &cursor), "ab");
+    EXPECT_STREQ(NextToken(" \t", &cursor), "cd");
+    EXPECT_EQ(NextToken(" \t", &cursor), nullptr);
+    EXPECT_EQ(NextToken(" \t", nullptr), nullptr);
+    char line[] = "save  my game \r\n";
+    cursor = line;
+    EXPECT_STREQ(NextToken(" \t\n\r", &cursor), "save");
+    EXPECT_STREQ(NextToken("\n\r", &cursor), " my game ");
+    EXPECT_EQ(NextToken("\n\r", &cursor), nullptr);
+}
+
+TEST(TextToInt, ReadsLikeAtoiWithinLimits) {
+    EXPECT_EQ(TextToInt("  42xyz", 0, 100), 42);
+    EXPECT_EQ(TextToInt("abc", -5, 5), 0);
+    EXPECT_EQ(TextToInt("abc", 3, 5), 3);
+    EXPECT_EQ(TextToInt("-99999999999999999999", -7, 7), -7);
+    EXPECT_EQ(TextToInt("99999999999999999999", -7, 7), 7);
+    int value = 11;
+    EXPECT_FALSE(ReadInt("", 0, 10, &value));
+    EXPECT_EQ(value, 11);
+    EXPECT_TRUE(ReadInt("+3", 0, 10, &value));
+    EXPECT_EQ(value, 3);
+}
+
+}  // namespace
