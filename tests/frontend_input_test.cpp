@@ -1,0 +1,238 @@
+// The input poll on a pipe: what InputWaiting reports, how lines longer
+// than the read limit are cut, and what CheckInput does with a line read
+// during each kind of search. Each test runs in a child process whose
+// standard input is a pipe the test writes to.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "board/notation.h"
+#include "board/position.h"
+#include "frontend/input.h"
+#include "frontend/state.h"
+#include "search/control.h"
+#include "search/searchdata.h"
+
+namespace {
+
+int writeEnd = -1;
+
+// Checks in the child: a failure names itself on stderr and ends the child.
+#define CHILD_CHECK(condition)                                               \
+    do {                                                                     \
+        if (!(condition)) {                                                  \
+            fprintf(stderr, "line %d: %s failed\n", __LINE__, #condition);  \
+            _exit(1);                                                        \
+        }                                                                    \
+    } while (0)
+
+void PipeToStdin() {
+    int ends[2];
+    CHILD_CHECK(pipe(ends) == 0);
+    dup2(ends[0], STDIN_FILENO);
+    close(ends[0]);
+    writeEnd = ends[1];
+}
+
+void Feed(const std::string& text) { CHILD_CHECK(write(writeEnd, text.data(), text.size()) == (ssize_t)text.size()); }
+
+// Lets the next CheckInput reach its poll point.
+void DuePoll() {
+    fullNodes = 10;
+    quiesceNodes = 0;
+    nextPoll = 0;
+    abortSearch = 0;
+}
+
+template <typename Body>
+void InChild(Body body) {
+    EXPECT_EXIT(
+        {
+            PipeToStdin();
+            body();
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(InputWaiting, CountsTheBytesOfAPipeInXboardMode) {
+    InChild([] {
+        xboardMode = true;
+        CHILD_CHECK(InputWaiting() == 0);
+        Feed("abc\n");
+        CHILD_CHECK(InputWaiting() == 4);
+        char line[64];
+        CHILD_CHECK(ReadLine(line, sizeof line) && strcmp(line, "abc\n") == 0);
+        CHILD_CHECK(InputWaiting() == 0);
+        close(writeEnd);  // the writer goes away: the read must find out
+        CHILD_CHECK(InputWaiting() != 0);
+        CHILD_CHECK(!ReadLine(line, sizeof line) && InputEnded());
+    });
+}
+
+TEST(InputWaiting, RedirectedConsoleInputWaitsForSearchesWithoutEnd) {
+    InChild([] {
+        xboardMode = false;
+        Feed("e4\n");
+        searchMode = ModeNormal;
+        CHILD_CHECK(InputWaiting() == 0);
+        searchMode = ModePuzzle;
+        CHILD_CHECK(InputWaiting() == 0);
+        searchMode = ModePonder;
+        CHILD_CHECK(InputWaiting() == 3);
+        searchMode = ModeAnalyze;
+        CHILD_CHECK(InputWaiting() == 3);
+    });
+}
+
+TEST(ReadLine, DropsTheRestOfALongLine) {
+    InChild([] {
+        Feed(std::string(100, 'x') + "e4\nnext\n" + std::string(63, 'y') + "\nlast");
+        close(writeEnd);
+        char line[64];
+        CHILD_CHECK(ReadLine(line, sizeof line) && std::string(line) == std::string(63, 'x'));
+        CHILD_CHECK(ReadLine(line, sizeof line) && strcmp(line, "next\n") == 0);
+        CHILD_CHECK(ReadLine(line, sizeof line) && std::string(line) == std::string(63, 'y'));
+        CHILD_CHECK(ReadLine(line, sizeof line) && strcmp(line, "last") == 0);
+        CHILD_CHECK(!ReadLine(line, sizeof line));
+    });
+}
+
+// CheckInput with one line waiting, in a given search mode, in xboard mode.
+struct PollSetup {
+    SearchData data{};
+    PollSetup(int mode, const char* fen = InitialFen) {
+        xboardMode = true;
+        currentPosition = NewPosition(fen);
+        searchMode = mode;
+        searchStart = ReadClock();
+        stopTime = searchStart + 100000;
+        stopAfterPonder = 0;
+        opponentMove = 0;
+        ponderHit = 0;
+        data.iteration = 7;
+        data.rootMoveCount = 20;
+        data.rootMoveIndex = 4;
+        DuePoll();
+    }
+};
+
+TEST(CheckInput, PonderHitTurnsIntoATimedSearch) {
+    InChild([] {
+        PollSetup poll(ModePonder);
+        expectedMove = ParseSAN("e4", currentPosition);
+        Feed("e4\n");
+        CHILD_CHECK(CheckInput(&poll.data) == 0);
+        CHILD_CHECK(ponderHit == 1 && searchMode == ModeNormal && opponentMove == 0);
+        CHILD_CHECK(hitTime == currentTime);
+        CHILD_CHECK(currentPosition->Ply == 0);  // the game is not touched
+        // With the time already used up, the hit stops the search at once.
+        PollSetup late(ModePonder);
+        expectedMove = ParseSAN("e4", currentPosition);
+        stopAfterPonder = 1;
+        Feed("e4\n");
+        CHILD_CHECK(CheckInput(&late.data) == 1);
+        CHILD_CHECK(ponderHit == 1 && searchMode == ModeNormal);
+    });
+}
+
+TEST(CheckInput, OtherMovesEndPonderingAndPuzzling) {
+    InChild([] {
+        PollSetup ponder(ModePonder);
+        expectedMove = ParseSAN("e4", currentPosition);
+        Feed("d4\n");
+        CHILD_CHECK(CheckInput(&ponder.data) == 1);
+        CHILD_CHECK(ponderHit == 0 && opponentMove == ParseSAN("d4", currentPosition));
+        PollSetup puzzle(ModePuzzle);
+        Feed("Nf3\n");
+        CHILD_CHECK(CheckInput(&puzzle.data) == 1);
+        CHILD_CHECK(opponentMove == ParseSAN("Nf3", currentPosition) && currentPosition->Ply == 0);
+    });
+}
+
+TEST(CheckInput, AnalysisPlaysTheMoveOnTheGame) {
+    InChild([] {
+        PollSetup poll(ModeAnalyze);
+        Feed("e2e4\n");
+        CHILD_CHECK(CheckInput(&poll.data) == 1);
+        CHILD_CHECK(currentPosition->Ply == 1 && searchMode == ModeAnalyze);
+    });
+}
+
+TEST(CheckInput, MovesDuringTheEnginesOwnSearchAreDropped) {
+    InChild([] {
+        PollSetup poll(ModeNormal);
+        Feed("e4\nlevel 40 5 0\n");
+        CHILD_CHECK(CheckInput(&poll.data) == 0);
+        DuePoll();
+        CHILD_CHECK(CheckInput(&poll.data) == 0);  // level may not run during a search
+        CHILD_CHECK(currentPosition->Ply == 0 && searchMode == ModeNormal);
+        CHILD_CHECK(InputWaiting() == 0);  // both lines were consumed
+    });
+}
+
+TEST(CheckInput, CommandsThatAbortAndCommandsThatDoNot) {
+    InChild([] {
+        PollSetup poll(ModeNormal);
+        Feed("force\n");
+        CHILD_CHECK(CheckInput(&poll.data) == 0);
+        CHILD_CHECK(forceMode && abortSearch);
+        CHILD_CHECK(CheckInput(&poll.data) == 0);  // not yet at the next poll point
+        DuePoll();
+        abortSearch = 1;
+        CHILD_CHECK(CheckInput(&poll.data) == 1);  // an abort stops every later poll
+        PollSetup analysis(ModeAnalyze);
+        Feed("e4\n");
+        CHILD_CHECK(CheckInput(&analysis.data) == 1);
+        DuePoll();
+        Feed("undo\n");
+        CHILD_CHECK(CheckInput(&analysis.data) == 1);
+        CHILD_CHECK(searchMode == ModeAborted && currentPosition->Ply == 0);
+    });
+}
+
+TEST(CheckInput, TimeIsUpOnlyForTheEnginesOwnSearch) {
+    InChild([] {
+        for (int mode : {ModeNormal, ModePonder, ModePuzzle, ModeAnalyze}) {
+            PollSetup poll(mode);
+            stopTime = static_cast<unsigned>(searchStart);
+            CHILD_CHECK(CheckInput(&poll.data) == (mode == ModeNormal));
+        }
+    });
+}
+
+TEST(CheckInput, EndOfInputEndsOnlySearchesWithoutAnEndOfTheirOwn) {
+    InChild([] {
+        close(writeEnd);
+        PollSetup normal(ModeNormal);
+        CHILD_CHECK(CheckInput(&normal.data) == 0);
+        CHILD_CHECK(InputEnded() && searchMode == ModeNormal);
+        for (int mode : {ModePonder, ModePuzzle, ModeAnalyze}) {
+            PollSetup poll(mode);
+            CHILD_CHECK(CheckInput(&poll.data) == 1);
+            CHILD_CHECK(searchMode == ModeAborted);
+        }
+    });
+}
+
+TEST(CheckInput, StatusLineForTheInterface) {
+    InChild([] {
+        PollSetup poll(ModeAnalyze);
+        fflush(stdout);
+        int capture[2];
+        CHILD_CHECK(pipe(capture) == 0);
+        dup2(capture[1], STDOUT_FILENO);
+        Feed(".\n");
+        CHILD_CHECK(CheckInput(&poll.data) == 0);
+        fflush(stdout);
+        char text[128] = {};
+        CHILD_CHECK(read(capture[0], text, sizeof text - 1) > 0);
+        int elapsed = static_cast<int>(currentTime - searchStart);
+        CHILD_CHECK(std::string(text) == "stat01: " + std::to_string(elapsed) + " 10 7 15 20\n");
+    });
+}
+
+}  // namespace
