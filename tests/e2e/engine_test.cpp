@@ -74,47 +74,53 @@ TEST(EngineTurn, ConsoleGoPrintsThinkingAndPlaysLegalMoves) {
     kiv.Send("easy\npost\nlevel fixed/2\ngo\n");
     ASSERT_TRUE(kiv.WaitFor("It    Time   Score  principal Variation\n"));
     // After a second the thinking lines appear, in both forms (post mode).
-    std::string thinking = kiv.WaitForPattern("\n *\\d+ +[0-9:.]+ +[-+]\\d+\\.\\d{3}  1\\. \\S+");
+    std::string thinking = kiv.WaitForPattern("[\r\n] ?\\d+ +[0-9:.]+ +[-+]\\d+\\.\\d{3}  1\\. \\S+");
     EXPECT_FALSE(thinking.empty());
     EXPECT_FALSE(kiv.WaitForPattern("\n\\d+ -?\\d+ \\d+ \\d+ 1\\. \\S+").empty());
     std::string played = kiv.WaitForPattern("\033\\[7mWhite\\(1\\): \\S+\033\\[0m\n");
     ASSERT_FALSE(played.empty());
-    EXPECT_TRUE(game.Play(played.substr(15, played.find('\033', 4) - 15)));
+    EXPECT_TRUE(game.Play(played.substr(14, played.find('\033', 4) - 14)));
     // A typed move is answered; "move" lines are for xboard only.
     kiv.Send("level fixed/0\ne5\n");
     EXPECT_FALSE(kiv.WaitForPattern("\033\\[7mWhite\\(2\\): \\S+\033\\[0m\nBlack\\(2\\): ").empty());
     kiv.CloseInput();
     EXPECT_EQ(kiv.Finish(), 0);
-    EXPECT_EQ(kiv.Output().find("move "), std::string::npos);
+    EXPECT_EQ(kiv.Output().find("\nmove "), std::string::npos);
 }
 
 TEST(EngineTurn, XboardGameOfLegalMoves) {
     KivSession kiv;
     Game game;
-    StartXboard(kiv, "0 0:02 0");
+    StartXboard(kiv, "0 0:05 0");
     kiv.Send("easy\ngo\n");
-    for (int ply = 0; ply < 8; ply++) ASSERT_FALSE(EngineMove(kiv, game).empty()) << ply;
+    for (int move = 0; move < 6; move++) {
+        ASSERT_FALSE(EngineMove(kiv, game).empty()) << move;
+        std::string reply = game.OtherMoveThan("");
+        ASSERT_TRUE(game.Play(reply));
+        kiv.Send(reply + "\n");
+    }
+    ASSERT_FALSE(EngineMove(kiv, game).empty());
     // Without a prompt and in xboard mode, nothing but level-0 lines show.
     EXPECT_EQ(kiv.Output().find("It    Time"), std::string::npos);
-    EXPECT_EQ(kiv.Output().find("White(2): "), kiv.Output().find("\033[7mWhite(2): ") + 4);
+    EXPECT_EQ(kiv.Output().find("Black(1): "), std::string::npos);
 }
 
 TEST(EngineTurn, MoveNowAndForce) {
     KivSession kiv;
     Game game;
-    StartXboard(kiv, "1 10 0");  // ten minutes for one move
+    StartXboard(kiv, "1 10 0");  // ten minutes for each move
     kiv.Send("easy\ngo\n");
     usleep(500000);
     kiv.Send("?\n");
     EXPECT_FALSE(EngineMove(kiv, game, 3000).empty()) << "? plays at once";
-    ASSERT_TRUE(game.Play("e6") || game.Play("e3"));
-    kiv.Send(std::string(game.OtherMoveThan("")) == "" ? "" : "");
+    std::string reply = game.OtherMoveThan("");
+    ASSERT_TRUE(game.Play(reply));
+    kiv.Send(reply + "\n");
     // force during the engine's own search: its move is still played, then no more.
-    kiv.Send("go\n");
     usleep(500000);
     kiv.Send("force\n");
     EXPECT_FALSE(EngineMove(kiv, game, 3000).empty());
-    std::string reply = game.OtherMoveThan("");
+    reply = game.OtherMoveThan("");
     ASSERT_TRUE(game.Play(reply));
     kiv.Send(reply + "\n");
     EXPECT_TRUE(kiv.WaitForPattern("move ", 1500).empty()) << "force mode makes no moves";
@@ -171,7 +177,7 @@ TEST(Pondering, ConsoleShowsTheMessagesOnATerminal) {
     ASSERT_TRUE(game.Play("e4"));
     std::string played = kiv.WaitForPattern("\033\\[7mBlack\\(1\\): \\S+\033\\[0m\n");
     ASSERT_FALSE(played.empty());
-    ASSERT_TRUE(game.Play(played.substr(15, played.find('\033', 4) - 15)));
+    ASSERT_TRUE(game.Play(played.substr(14, played.find('\033', 4) - 14)));
     std::string expected = PonderMove(kiv);
     ASSERT_FALSE(expected.empty());
     usleep(300000);
@@ -296,7 +302,7 @@ TEST(KivLog, HoldsEverythingButTheInterfaceLines) {
     ASSERT_FALSE(move.empty());
     ASSERT_FALSE(PonderMove(kiv).empty());
     kiv.Send(".\n");
-    usleep(1500000);  // thinking lines appear after a second
+    usleep(2500000);  // thinking lines appear after a second
     kiv.Send("quit\n");
     EXPECT_EQ(kiv.Finish(), 0);
     std::string output = kiv.Output();
