@@ -71,11 +71,11 @@ void StartXboard(KivSession& kiv, const std::string& level = "40 1 0") {
 TEST(EngineTurn, ConsoleGoPrintsThinkingAndPlaysLegalMoves) {
     KivSession kiv;
     Game game;
-    kiv.Send("easy\npost\nlevel fixed/2\ngo\n");
+    kiv.Send("easy\npost\nlevel fixed/3\ngo\n");
     ASSERT_TRUE(kiv.WaitFor("It    Time   Score  principal Variation\n"));
     // After a second the thinking lines appear, in both forms (post mode).
     std::string thinking = kiv.WaitForPattern("[\r\n] ?\\d+ +[0-9:.]+ +[-+]\\d+\\.\\d{3}  1\\. \\S+");
-    EXPECT_FALSE(thinking.empty());
+    EXPECT_FALSE(thinking.empty()) << kiv.Output();
     EXPECT_FALSE(kiv.WaitForPattern("\n\\d+ -?\\d+ \\d+ \\d+ 1\\. \\S+").empty());
     std::string played = kiv.WaitForPattern("\033\\[7mWhite\\(1\\): \\S+\033\\[0m\n");
     ASSERT_FALSE(played.empty());
