@@ -44,7 +44,7 @@ public:
             case 7:
                 return EditBlock();
             default:
-                return Command();
+                return CommandWithArgument();
         }
     }
 
@@ -69,7 +69,7 @@ private:
         return block + "\n.";
     }
 
-    std::string Command() {
+    std::string CommandWithArgument() {
         for (;;) {
             const Command& c = commandTable[Pick(37)];
             std::string name = c.name;
@@ -113,10 +113,11 @@ TEST(HostileInput, ConsoleSessions) {
 TEST(HostileInput, TerminalSession) { Survives(21, false, true, 120); }
 
 TEST(HostileInput, EndOfInputInTheMiddleOfEverything) {
-    for (const char* script : {"edit\nKe1\n", "analyze\n", "xboard\nanalyze\n", "hard\ne4\n", "xboard\nhard\ne4\n",
-                               "name", "\xff\xfe\x00\x01", "level fixed/0\ngo\n"}) {
+    const std::string scripts[] = {"edit\nKe1\n", "analyze\n", "xboard\nanalyze\n", "hard\ne4\n", "xboard\nhard\ne4\n",
+                                   "name", std::string("\xff\xfe\x00\x01", 4), "level fixed/0\ngo\n"};
+    for (const std::string& script : scripts) {
         int status = -1;
-        RunScript(std::string(script, strlen(script) ? strlen(script) : 4), &status);
+        RunScript(script, &status);
         EXPECT_EQ(status, 0) << script;
     }
 }
