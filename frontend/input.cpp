@@ -153,6 +153,13 @@ int InputWaiting() {
     return Readable();
 }
 
+void AwaitAnalysisInput() {
+    char line[SearchLineSize];
+    ParsedInput parsed;
+    if (ReadLine(line, sizeof line) && ParseInput(line, &parsed) && (parsed.move || parsed.duringSearch))
+        ExecuteInput(parsed);
+}
+
 int CheckInput(const SearchData* sd) {
     long long total = fullNodes + quiesceNodes;
     if (total <= nextPoll) return 0;

@@ -31,6 +31,10 @@ bool InputEnded();
 // scripted commands keep their order around the engine's timed searches.
 int InputWaiting();
 
+// Waits for one line and handles it as an analysis would: a move is played
+// on the game, the commands allowed during a search are run, others dropped.
+void AwaitAnalysisInput();
+
 struct SearchData;
 
 // The poll of the master search thread, at every full-width node: 1 when the

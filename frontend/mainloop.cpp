@@ -27,12 +27,21 @@ void InputStep() {
 
 void AnalyzeStep() {
     searchMode = ModeAnalyze;
+    int ply = currentPosition->Ply;
+    uint64_t key = currentPosition->HashKey;
     Position* copy = CopyPosition(currentPosition);
     Think(copy);
     FreePosition(copy);
     // An analysis that met the end of input goes back to reading, which
     // then ends the loop.
-    if (InputEnded()) engineState = StateInput;
+    if (InputEnded()) {
+        engineState = StateInput;
+        return;
+    }
+    // An analysis that came to its own end (its depth limit) would only be
+    // repeated as it was: it waits for the next line instead.
+    if (searchMode == ModeAnalyze && currentPosition->Ply == ply && currentPosition->HashKey == key)
+        AwaitAnalysisInput();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ const std::vector<std::string> MoveTexts = {"e4", "e5", "d4", "Nf3", "Nc6", "exd
 
 class Hostile {
 public:
-    Hostile(unsigned seed, bool console) : random_(seed), console_(console) {}
+    Hostile(unsigned seed, bool console, bool terminal) : random_(seed), console_(console), terminal_(terminal) {}
 
     std::string Line() {
         switch (Pick(12)) {
@@ -55,6 +55,9 @@ private:
         std::string text;
         for (size_t i = 0; i < length; i++) {
             char c = static_cast<char>(Pick(256));
+            // A terminal turns control characters into signals, erasures
+            // and ends of input, as it would for a person typing them.
+            if (terminal_ && (static_cast<unsigned char>(c) < ' ' || c == '\x7f')) c = '~';
             text += c == '\n' ? '\r' : c;
         }
         return text;
@@ -84,6 +87,7 @@ private:
 
     std::mt19937 random_;
     bool console_;
+    bool terminal_;
 };
 
 // Runs one session of hostile lines; the engine must answer quit in time.
@@ -91,7 +95,7 @@ void Survives(unsigned seed, bool xboard, bool terminal, int lines) {
     KivOptions options;
     options.terminal = terminal;
     KivSession kiv(options);
-    Hostile hostile(seed, !xboard);
+    Hostile hostile(seed, !xboard, terminal);
     std::string input = xboard ? "xboard\nlevel 0 0:02 0\n" : "level fixed/0\n";
     for (int i = 0; i < lines; i++) input += hostile.Line() + "\n";
     // Whatever the lines left running, "move now" and "quit" end it.
