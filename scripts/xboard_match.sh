@@ -98,7 +98,7 @@ if [ "$analysis" -eq 1 ]; then
   # Analysis mode from a loaded position: xboard sends "analyze" and shows
   # Kiv's thinking; after a while the run is ended from outside.
   timeout 20 "$xvfb" -a "$xboard" "${common[@]}" -showThinking true \
-    -lpf "$positions_file" -lpi 1 -mode AnalyzeMode >/dev/null 2>&1
+    -lpf "$positions_file" -lpi 1 -mode Analysis >/dev/null 2>&1
   "$python" - "$work" <<'EOF'
 import re, sys
 work = sys.argv[1]
