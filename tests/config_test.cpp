@@ -49,7 +49,14 @@ TEST_P(HashSize, SplitsTheMemory) {
     EXPECT_EQ(HashTableBytes(), (c.ttKb + c.pawnKb + c.evalKb) * 1024);
 }
 
-INSTANTIATE_TEST_SUITE_P(Config, HashSize, testing::ValuesIn(SizeCases));
+// Test names from the size texts: "32m \t" becomes Size_32m__.
+std::string SizeName(const testing::TestParamInfo<SizeCase>& info) {
+    std::string name = "Size" + std::to_string(info.index) + "_";
+    for (const char* c = info.param.text; *c; c++) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, HashSize, testing::ValuesIn(SizeCases), SizeName);
 
 TEST(HashSize, NeverAllocatesMoreThanAsked) {
     for (long long kb = 64; kb < 1 << 22; kb = kb * 3 / 2 + 7) {
