@@ -34,7 +34,8 @@ public:
             case 1:
                 return Bytes(Pick(200));
             case 2:
-                return Pick(40) ? Bytes(Pick(3000)) : std::string(100 * 1024, 'a' + Pick(26));
+                // A terminal holds at most 4095 characters of a line.
+                return Pick(40) || terminal_ ? Bytes(Pick(3000)) : std::string(100 * 1024, 'a' + Pick(26));
             case 3:
             case 4:
             case 5:

@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -70,11 +71,23 @@ public:
 
     const std::string& Dir() const { return dir_; }
 
+    // Writes the text, reading the engine's output meanwhile: an engine
+    // blocked on a full output pipe would never take the rest of its input.
     void Send(const std::string& text) {
         size_t done = 0;
-        while (done < text.size()) {
-            ssize_t n = write(in_, text.data() + done, text.size() - done);
-            if (n <= 0) return;  // the engine has gone; the test sees it
+        while (done < text.size() && in_ >= 0) {
+            pollfd fds[2] = {{in_, POLLOUT, 0}, {out_, POLLIN, 0}};
+            int count = out_ >= 0 && out_ != in_ ? 2 : 1;
+            if (in_ == out_) fds[0].events |= POLLIN;
+            if (poll(fds, count, 20000) <= 0) return;
+            if (fds[0].revents & POLLIN || (count == 2 && fds[1].revents & (POLLIN | POLLHUP))) ReadSome(0);
+            if (!(fds[0].revents & POLLOUT)) {
+                if (fds[0].revents & (POLLERR | POLLHUP)) return;  // the engine has gone; the test sees it
+                continue;
+            }
+            size_t chunk = std::min<size_t>(text.size() - done, terminal_ ? 256 : 65536);
+            ssize_t n = write(in_, text.data() + done, chunk);
+            if (n <= 0) return;
             done += n;
         }
     }
