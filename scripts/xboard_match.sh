@@ -157,9 +157,10 @@ for n, game in enumerate(games, 1):
 if len(games) != wanted:
     failures.append(f"{len(games)} games saved, {wanted} wanted")
 # Illegal moves from either side, and any error Kiv reports; the opponent's
-# answers to commands it does not know (such as "computer") are its own.
+# answers to commands it does not know ("Illegal move: computer") are its own.
 for line in re.findall(r".*Illegal move.*|<first *:.*[Ee]rror.*", log):
-    failures.append(f"debug log: {line.strip()}")
+    if not re.search(r"<second *: Illegal move: [a-z]+$", line.strip()):
+        failures.append(f"debug log: {line.strip()}")
 ponders = len(re.findall(r"<first *: .*\(in Permanent Brain\)", log))
 hits = kivlog.count("PB Hit!")
 print(f"Kiv: +{score['win']} ={score['draw']} -{score['loss']} in {len(games)} games; "

@@ -4,6 +4,10 @@
 // test can write lines, wait for answers and read what the engine logged.
 #pragma once
 
+// std::regex trips a false "may be used uninitialized" of GCC 12 when built
+// with the sanitizers.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
