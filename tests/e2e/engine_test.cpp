@@ -2,6 +2,8 @@
 // mode, pondering hits and misses, analysis, commands typed during a
 // search, and what reaches the console and Kiv.log. Sessions that type
 // during a search run in xboard mode (pipes) or on a pseudo-terminal.
+#include "tests/e2e/kiv_session.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -11,7 +13,6 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "tests/e2e/kiv_session.h"
 
 namespace {
 
