@@ -1,5 +1,7 @@
 // Hash-size splitting, and the configuration file and options through the
 // real binary (they are read at start-up only).
+#include "tests/e2e/kiv_session.h"  // first: it sets a warning option for <regex>
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -7,7 +9,6 @@
 
 #include "frontend/config.h"
 #include "search/control.h"
-#include "tests/e2e/kiv_session.h"
 
 namespace {
 

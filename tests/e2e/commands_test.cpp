@@ -1,12 +1,13 @@
 // Transcripts of the console commands through the real binary: scripted
 // standard input, the exact text printed after each prompt.
+#include "tests/e2e/kiv_session.h"  // first: it sets a warning option for <regex>
+
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/kiv_session.h"
 
 namespace {
 

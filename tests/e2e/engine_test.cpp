@@ -2,7 +2,7 @@
 // mode, pondering hits and misses, analysis, commands typed during a
 // search, and what reaches the console and Kiv.log. Sessions that type
 // during a search run in xboard mode (pipes) or on a pseudo-terminal.
-#include "tests/e2e/kiv_session.h"
+#include "tests/e2e/kiv_session.h"  // first: it sets a warning option for <regex>
 
 #include <gtest/gtest.h>
 

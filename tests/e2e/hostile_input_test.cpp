@@ -3,6 +3,8 @@
 // moves and commands during searches. The engine must neither crash nor
 // hang: each session ends with "quit" (or the end of input) in time, with
 // exit status 0 and nothing on stderr (where the sanitizers report).
+#include "tests/e2e/kiv_session.h"  // first: it sets a warning option for <regex>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "frontend/commands.h"
-#include "tests/e2e/kiv_session.h"
 
 namespace {
 
