@@ -1,6 +1,7 @@
 #include "search/transposition.h"
 
 #include <cstdlib>
+#include <new>
 #include <mutex>
 
 #include "frontend/output.h"
@@ -30,10 +31,23 @@ constexpr unsigned UpperFlag = 0x8000;
 TransEntry* table = nullptr;
 uint32_t indexMask = 0;
 int entryCount = 0;
-std::mutex tableLock;
+
+// The table is cut into regions of consecutive slots, each with a lock of
+// its own, so that threads probing different regions never wait for each
+// other. A bucket never leaves its region: the last slot of a region pairs
+// with the region's first, so one access takes exactly one lock.
+constexpr int MaxLockBits = 10;
+struct alignas(64) RegionLock {
+    std::mutex mutex;
+};
+RegionLock regionLocks[1 << MaxLockBits];
+int regionBits = 0;
+uint32_t regionMask = 0;
 
 inline uint32_t CheckWord(uint64_t key) { return static_cast<uint32_t>(key); }
 inline uint32_t SlotOf(uint64_t key) { return static_cast<uint32_t>(key >> 32) & indexMask; }
+inline uint32_t Partner(uint32_t i) { return (i & ~regionMask) | ((i + 1) & regionMask); }
+inline std::mutex& LockOf(uint32_t i) { return regionLocks[i >> regionBits].mutex; }
 
 // One more searcher; the six-bit count stops at 63 rather than spill into
 // the threat and bound bits.
@@ -43,7 +57,7 @@ inline void AddBusy(TransEntry& e) {
 
 // The slot of the bucket at i to write for this check word, or -1.
 int ChooseSlot(uint32_t check, uint32_t i, int depth) {
-    uint32_t j = (i + 1) & indexMask;
+    uint32_t j = Partner(i);
     if (table[i].check == check) return i;
     if (table[j].check == check) return j;
     uint32_t shallower = table[j].depth < table[i].depth ? j : i;
@@ -56,28 +70,32 @@ int ChooseSlot(uint32_t check, uint32_t i, int depth) {
 }  // namespace
 
 bool AllocateTransTable(int bits) {
-    std::lock_guard<std::mutex> guard(tableLock);
     int count = 1 << bits;
-    auto* fresh = static_cast<TransEntry*>(calloc(count, sizeof(TransEntry)));
+    // Zeroed by writing (not lazily by the system), so that no search thread
+    // takes the page faults later.
+    auto* fresh = new (std::nothrow) TransEntry[count]{};
     if (!fresh) {
         if (table) return false;
         Print(0, "Cannot allocate transposition table.\n");
         exit(1);
     }
-    free(table);
+    delete[] table;
     table = fresh;
     entryCount = count;
     indexMask = count - 1;
+    int lockBits = bits - 1 < MaxLockBits ? bits - 1 : MaxLockBits;
+    regionBits = bits - lockBits;
+    regionMask = (1u << regionBits) - 1;
     return true;
 }
 
 int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score) {
     uint32_t check = CheckWord(key);
     uint32_t i = SlotOf(key);
-    std::lock_guard<std::mutex> guard(tableLock);
+    std::lock_guard<std::mutex> guard(LockOf(i));
     TransEntry* e = &table[i];
     if (e->check != check) {
-        e = &table[(i + 1) & indexMask];
+        e = &table[Partner(i)];
         if (e->check != check) {
             int slot = ChooseSlot(check, i, depth);
             if (slot >= 0) {
@@ -109,8 +127,9 @@ int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* t
 void StoreTT(int depth, uint64_t key, int alpha, int beta, int move, int score, bool threat, int ply) {
     uint32_t check = CheckWord(key);
     int stored = score > MateBound ? score + ply : score < -MateBound ? score - ply : score;
-    std::lock_guard<std::mutex> guard(tableLock);
-    int slot = ChooseSlot(check, SlotOf(key), depth);
+    uint32_t i = SlotOf(key);
+    std::lock_guard<std::mutex> guard(LockOf(i));
+    int slot = ChooseSlot(check, i, depth);
     if (slot < 0) return;
     TransEntry& e = table[slot];
     unsigned flags = 0;
@@ -132,8 +151,10 @@ void StoreTT(int depth, uint64_t key, int alpha, int beta, int move, int score, 
 int TransTableEntries() { return entryCount; }
 
 int TransTableUsed() {
-    std::lock_guard<std::mutex> guard(tableLock);
     int used = 0;
-    for (int i = 0; i < entryCount; i++) used += (table[i].flags & AgeMask) == unsigned(tableAge);
+    for (int region = 0; region < entryCount; region += regionMask + 1) {
+        std::lock_guard<std::mutex> guard(LockOf(region));
+        for (uint32_t i = region; i <= region + regionMask; i++) used += (table[i].flags & AgeMask) == unsigned(tableAge);
+    }
     return used;
 }

@@ -15,7 +15,8 @@ constexpr int TransBusy = 5;     // another thread searches it at this depth
 // The age of the current search (0..63); entries of other ages are stale.
 extern int tableAge;
 
-// Allocates the table with 2^bits entries of 16 bytes (zero-filled). When
+// Allocates the table with 2^bits entries of 16 bytes (zero-filled), never
+// while a search runs. When
 // the memory is not there, the previous table stays and the result is false;
 // without any previous table the program ends with a message.
 bool AllocateTransTable(int bits);
