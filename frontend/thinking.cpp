@@ -23,10 +23,11 @@ int Percent(long long hits, long long probes) { return probes ? static_cast<int>
 
 const char* ScoreText(int score) {
     static char text[16];
+    // Mate in n plies is mate in (n + 1) / 2 moves, whichever side moves first.
     if (score > MateBound)
-        snprintf(text, sizeof text, "+M%d", (Infinity - score) / 2 + 1);
+        snprintf(text, sizeof text, "+M%d", (Infinity - score + 1) / 2);
     else if (score < -MateBound)
-        snprintf(text, sizeof text, "-M%d", (score + Infinity) / 2);
+        snprintf(text, sizeof text, "-M%d", (Infinity + score + 1) / 2);
     else if (score == MateBound)
         snprintf(text, sizeof text, "+Mate");
     else if (score == -MateBound)

@@ -128,7 +128,9 @@ int CheckExtension(SearchData* sd) {
             int sq = FindSquare(b);
             b &= ClearMask[sq];
             replies += CountBits(p->AttacksTo[sq] & defenders);
-            if (pawns & SetMask[sq + behind]) replies++;
+            // A pawn one step behind the square can advance onto it.
+            int from = sq + behind;
+            if (from >= 0 && from < 64 && (pawns & SetMask[from])) replies++;
             if (replies > 1) return result;
         }
     }
