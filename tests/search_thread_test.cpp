@@ -40,7 +40,9 @@ TEST_F(SearchThreadTest, SameMatesOnEveryThreadCount) {
             EXPECT_EQ(BestMoveSAN(c.fen), c.move);
             EXPECT_EQ(RunningThreads(), before);
             // Stopping the helpers stops everything.
-            if (cpus > 1) EXPECT_TRUE(abortSearch);
+            if (cpus > 1) {
+                EXPECT_TRUE(abortSearch);
+            }
         }
     }
 }
