@@ -4,6 +4,8 @@
 
 #include <dirent.h>
 
+#include <thread>
+
 #include "board/movegen.h"
 #include "search_fixture.h"
 
@@ -19,6 +21,13 @@ int RunningThreads() {
     return count;
 }
 
+// The count before a search; a first thread is made and joined so that a
+// sanitizer's own background thread is already there.
+int ThreadsBefore() {
+    std::thread([] {}).join();
+    return RunningThreads();
+}
+
 using SearchThreadTest = SearchFixture;
 
 }  // namespace
@@ -32,7 +41,7 @@ TEST_F(SearchThreadTest, SameMatesOnEveryThreadCount) {
         {"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - -", "Qc4+"},
         {"rnbqr2k/pppp1Qpp/8/b2NN3/2B1n3/8/PPPP1PPP/R1B1K2R w KQ -", "Qg8+"},
     };
-    int before = RunningThreads();
+    int before = ThreadsBefore();
     for (int cpus : {1, 2, 4, 8}) {
         numCPUs = cpus;
         for (const auto& c : cases) {
@@ -54,7 +63,7 @@ TEST_F(SearchThreadTest, TimedSearchOnFourThreadsPlaysLegalMoves) {
         "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -",
         "8/5pk1/6p1/8/3K4/8/5P2/8 b - -",
     };
-    int before = RunningThreads();
+    int before = ThreadsBefore();
     for (const char* fen : fens) {
         Position* p = NewPosition(fen);
         Position* copy = CopyPosition(p);
@@ -69,7 +78,7 @@ TEST_F(SearchThreadTest, TimedSearchOnFourThreadsPlaysLegalMoves) {
 }
 
 TEST_F(SearchThreadTest, StopHelpersWithoutHelpersIsHarmless) {
-    int before = RunningThreads();
+    int before = ThreadsBefore();
     StopHelpers();
     numCPUs = 3;
     Position* p = NewPosition("4k3/8/8/8/8/8/8/4K2R w K -");
