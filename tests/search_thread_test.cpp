@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <thread>
 
 #include "board/movegen.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-int RunningThreads() {
+int CountTasks() {
     DIR* tasks = opendir("/proc/self/task");
     if (!tasks) return -1;
     int count = 0;
@@ -21,11 +22,22 @@ int RunningThreads() {
     return count;
 }
 
+// The threads of the process once a joined thread has also left the
+// system's list, which can take a moment after the join returns.
+int RunningThreads(int expected) {
+    int count = CountTasks();
+    for (int i = 0; i < 200 && count > expected; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        count = CountTasks();
+    }
+    return count;
+}
+
 // The count before a search; a first thread is made and joined so that a
 // sanitizer's own background thread is already there.
 int ThreadsBefore() {
     std::thread([] {}).join();
-    return RunningThreads();
+    return RunningThreads(1);
 }
 
 using SearchThreadTest = SearchFixture;
@@ -47,7 +59,7 @@ TEST_F(SearchThreadTest, SameMatesOnEveryThreadCount) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << cpus << " threads, " << c.fen);
             EXPECT_EQ(BestMoveSAN(c.fen), c.move);
-            EXPECT_EQ(RunningThreads(), before);
+            EXPECT_EQ(RunningThreads(before), before);
             // Stopping the helpers stops everything.
             if (cpus > 1) {
                 EXPECT_TRUE(abortSearch);
@@ -73,7 +85,7 @@ TEST_F(SearchThreadTest, TimedSearchOnFourThreadsPlaysLegalMoves) {
         int count = GenLegal(p, legal);
         EXPECT_NE(std::find(legal, legal + count, move), legal + count) << fen;
         FreePosition(p);
-        EXPECT_EQ(RunningThreads(), before);
+        EXPECT_EQ(RunningThreads(before), before);
     }
 }
 
@@ -86,7 +98,7 @@ TEST_F(SearchThreadTest, StopHelpersWithoutHelpersIsHarmless) {
     StopHelpers();
     StopHelpers();
     FreePosition(p);
-    EXPECT_EQ(RunningThreads(), before);
+    EXPECT_EQ(RunningThreads(before), before);
 }
 
 // With one thread and a fixed depth nothing but the position decides the
