@@ -28,9 +28,12 @@ constexpr unsigned ExactFlag = 0x2000;
 constexpr unsigned LowerFlag = 0x4000;
 constexpr unsigned UpperFlag = 0x8000;
 
-TransEntry* table = nullptr;
-uint32_t indexMask = 0;
-int entryCount = 0;
+// Until the first allocation a table of two slots, so that a search works
+// (badly) from the start.
+TransEntry initialTable[2];
+TransEntry* table = initialTable;
+uint32_t indexMask = 1;
+int entryCount = 2;
 
 // The table is cut into regions of consecutive slots, each with a lock of
 // its own, so that threads probing different regions never wait for each
@@ -41,8 +44,8 @@ struct alignas(64) RegionLock {
     std::mutex mutex;
 };
 RegionLock regionLocks[1 << MaxLockBits];
-int regionBits = 0;
-uint32_t regionMask = 0;
+int regionBits = 1;
+uint32_t regionMask = 1;
 
 inline uint32_t CheckWord(uint64_t key) { return static_cast<uint32_t>(key); }
 inline uint32_t SlotOf(uint64_t key) { return static_cast<uint32_t>(key >> 32) & indexMask; }
@@ -69,24 +72,29 @@ int ChooseSlot(uint32_t check, uint32_t i, int depth) {
 
 }  // namespace
 
-bool AllocateTransTable(int bits) {
-    int count = 1 << bits;
-    // Zeroed by writing (not lazily by the system), so that no search thread
-    // takes the page faults later.
-    auto* fresh = new (std::nothrow) TransEntry[count]{};
-    if (!fresh) {
-        if (table) return false;
-        Print(0, "Cannot allocate transposition table.\n");
-        exit(1);
+int AllocateTransTable(int bits) {
+    constexpr int MaxBits = 30;
+    int wanted = bits < 1 ? 1 : bits > MaxBits ? MaxBits : bits;
+    for (int b = wanted; b >= 1; b--) {
+        int count = 1 << b;
+        // Zeroed by writing (not lazily by the system), so that no search
+        // thread takes the page faults later.
+        auto* fresh = new (std::nothrow) TransEntry[count]{};
+        if (!fresh) continue;
+        if (b != wanted)
+            Print(0, "Not enough memory for the transposition table with 2^%d entries; using %llu k.\n", wanted,
+                  static_cast<unsigned long long>(count) * sizeof(TransEntry) / 1024);
+        if (table != initialTable) delete[] table;
+        table = fresh;
+        entryCount = count;
+        indexMask = count - 1;
+        int lockBits = b - 1 < MaxLockBits ? b - 1 : MaxLockBits;
+        regionBits = b - lockBits;
+        regionMask = (1u << regionBits) - 1;
+        return b;
     }
-    delete[] table;
-    table = fresh;
-    entryCount = count;
-    indexMask = count - 1;
-    int lockBits = bits - 1 < MaxLockBits ? bits - 1 : MaxLockBits;
-    regionBits = bits - lockBits;
-    regionMask = (1u << regionBits) - 1;
-    return true;
+    Print(0, "Cannot allocate the transposition table.\n");
+    exit(1);
 }
 
 int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score) {

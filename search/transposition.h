@@ -15,11 +15,10 @@ constexpr int TransBusy = 5;     // another thread searches it at this depth
 // The age of the current search (0..63); entries of other ages are stale.
 extern int tableAge;
 
-// Allocates the table with 2^bits entries of 16 bytes (zero-filled), never
-// while a search runs. When
-// the memory is not there, the previous table stays and the result is false;
-// without any previous table the program ends with a message.
-bool AllocateTransTable(int bits);
+// Replaces the table by 2^bits empty entries of 16 bytes (at most 2^30),
+// never while a search runs. When that much memory is not to be had, halves
+// the size until it fits and says so; returns the exponent in use.
+int AllocateTransTable(int bits);
 // Looks the key up at depth (sixteenths of a ply) under the table's lock.
 // A found entry gives *move and *threat, and *score (converted to this ply)
 // when deep enough; a miss reserves a slot marked as being searched.
