@@ -82,7 +82,7 @@ int NodesPerSecond() {
     double seconds = 0;
     for (const char* fen : MiddlegamePositions) {
         double s;
-        long long n = SearchToDepth(fen, 11, 1, &s);
+        long long n = SearchToDepth(fen, 10, 1, &s);
         printf("%12lld nodes %7.2f s %10.0f nodes/s  %s\n", n, s, n / s, fen);
         nodes += n;
         seconds += s;
@@ -97,11 +97,11 @@ int TimeToDepth(int maxThreads) {
         double total = 0;
         for (const char* fen : MiddlegamePositions) {
             double s;
-            SearchToDepth(fen, 12, threads, &s);
+            SearchToDepth(fen, 11, threads, &s);
             total += s;
         }
         if (threads == 1) base = total;
-        printf("%d threads: %.2f s to depth 12, speedup %.2f\n", threads, total, base / total);
+        printf("%d threads: %.2f s to depth 11, speedup %.2f\n", threads, total, base / total);
         fflush(stdout);
     }
     return 0;

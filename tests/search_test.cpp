@@ -120,7 +120,7 @@ TEST_F(SearchTest, SearchesAtTheEndOfTheGameHistory) {
             MakeMove(p, rookMoves[(i / 2) % 2]);
     }
     ASSERT_EQ(p->Ply, MaxGamePly);
-    testIterationLimit = 30;
+    SetFixedTime(2);
     Position* copy = CopyPosition(p);
     int move = Think(copy);
     FreePosition(copy);
