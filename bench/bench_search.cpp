@@ -16,6 +16,8 @@
 
 #include "board/keys.h"
 #include "board/position.h"
+#include "eval/pawns.h"
+#include "eval/score.h"
 #include "frontend/output.h"
 #include "search/control.h"
 #include "search/driver.h"
@@ -158,6 +160,9 @@ BENCHMARK(BM_FixedDepthSearch)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     InitHashKeys();
     Quiet();
+    // The evaluation caches as the program sizes them by default.
+    AllocatePawnHash(15);
+    AllocateEvalCache(15);
     if (argc > 1 && strcmp(argv[1], "signature") == 0) return Signature();
     if (argc > 1 && strcmp(argv[1], "nps") == 0) return NodesPerSecond();
     if (argc > 1 && strcmp(argv[1], "smp") == 0) return TimeToDepth(argc > 2 ? atoi(argv[2]) : 8);

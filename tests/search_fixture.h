@@ -8,6 +8,8 @@
 
 #include "board/notation.h"
 #include "board/position.h"
+#include "eval/pawns.h"
+#include "eval/score.h"
 #include "frontend/output.h"
 #include "search/control.h"
 #include "search/driver.h"
@@ -21,6 +23,8 @@ protected:
         savedVerbosity = verbosity;
         verbosity = 0;
         AllocateTransTable(18);
+        AllocatePawnHash(12);
+        AllocateEvalCache(12);
         tableAge = 0;
         searchMode = ModeNormal;
         numCPUs = 1;
