@@ -110,7 +110,7 @@ TEST_F(SearchTest, PlaysALegalMoveInVariedPositions) {
 // Positions deep in the game history: the search and the principal
 // variation walk must stay inside the 1000 history entries.
 TEST_F(SearchTest, SearchesAtTheEndOfTheGameHistory) {
-    Position* p = NewPosition("8/8/4k3/8/8/3K4/8/4R3 w - -");
+    Position* p = NewPosition("8/8/2k5/8/8/6K1/8/4R3 w - -");
     // Rook moves and passes: each pass starts a new reversible stretch.
     const int rookMoves[2] = {MakeMoveWord(4, 12), MakeMoveWord(12, 4)};
     for (int i = 0; p->Ply < MaxGamePly; i++) {
