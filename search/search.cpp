@@ -119,8 +119,12 @@ int RootSearch(SearchData* sd) {
         nextPoll = 0;
         ResetTotals();
         stopAfterPonder = 0;
-        for (Shared<int>* counter : {&tbHits, &tbProbes, &pawnHits, &pawnProbes, &evalHits, &evalProbes})
-            *counter = 0;
+        tbHits = 0;
+        tbProbes = 0;
+        pawnHits = 0;
+        pawnProbes = 0;
+        evalHits = 0;
+        evalProbes = 0;
         showThinking = searchMode == ModeAnalyze;
     }
 
