@@ -3,7 +3,7 @@
 //   signature        node count of a fixed set of fixed-depth searches (one
 //                    thread); any change in what the search does changes it
 //   nps              nodes per second on one thread, fixed middlegames
-//   smp [threads]    time to a fixed depth on 1, 2, 4 ... threads
+//   smp [threads] [depth]  time to a fixed depth on 1, 2, 4 ... threads
 //   wac [seconds] [file]  Win At Chess positions solved at a fixed time
 #include <benchmark/benchmark.h>
 
@@ -57,7 +57,7 @@ long long SearchToDepth(const char* fen, int iterations, int threads, double* se
     movesPerControl = -1;
     controlTime = 1000000;
     testIterationLimit = iterations;
-    AllocateTransTable(20);
+    AllocateTransTable(22);
     tableAge = 0;
     searchMode = ModeNormal;
     Position* p = NewPosition(fen);
@@ -93,17 +93,17 @@ int NodesPerSecond() {
     return 0;
 }
 
-int TimeToDepth(int maxThreads) {
+int TimeToDepth(int maxThreads, int depth) {
     double base = 0;
     for (int threads = 1; threads <= maxThreads; threads *= 2) {
         double total = 0;
         for (const char* fen : MiddlegamePositions) {
             double s;
-            SearchToDepth(fen, 11, threads, &s);
+            SearchToDepth(fen, depth, threads, &s);
             total += s;
         }
         if (threads == 1) base = total;
-        printf("%d threads: %.2f s to depth 11, speedup %.2f\n", threads, total, base / total);
+        printf("%d threads: %.2f s to depth %d, speedup %.2f\n", threads, total, depth, base / total);
         fflush(stdout);
     }
     return 0;
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     AllocateEvalCache(15);
     if (argc > 1 && strcmp(argv[1], "signature") == 0) return Signature();
     if (argc > 1 && strcmp(argv[1], "nps") == 0) return NodesPerSecond();
-    if (argc > 1 && strcmp(argv[1], "smp") == 0) return TimeToDepth(argc > 2 ? atoi(argv[2]) : 8);
+    if (argc > 1 && strcmp(argv[1], "smp") == 0) return TimeToDepth(argc > 2 ? atoi(argv[2]) : 8, argc > 3 ? atoi(argv[3]) : 11);
     if (argc > 1 && strcmp(argv[1], "wac") == 0)
         return WinAtChess(argc > 2 ? atoi(argv[2]) : 1, argc > 3 ? argv[3] : KIV_SOURCE_DIR "/../shared/data/epd/wac.epd");
     benchmark::Initialize(&argc, argv);
