@@ -1,6 +1,6 @@
 // The two evaluation caches (pawn hash, evaluation cache): one slot per key,
-// always replaced, each table behind a mutex of its own that is held for a
-// single slot access. Shared by all search threads.
+// always replaced, each table behind mutexes of its own, one of which is
+// held for a single slot access. Shared by all search threads.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,9 @@ public:
     // Copies the entry of key into *found when its slot holds a real score
     // for exactly this key.
     bool Probe(uint64_t key, Entry* found) {
-        std::lock_guard<std::mutex> guard(lock);
-        const Entry& slot = slots[(key >> 32) & mask];
+        uint64_t i = (key >> 32) & mask;
+        std::lock_guard<std::mutex> guard(LockOf(i));
+        const Entry& slot = slots[i];
         if (slot.check != static_cast<uint32_t>(key) || slot.score == EmptySlot) return false;
         *found = slot;
         return true;
@@ -36,13 +37,13 @@ public:
     // Writes entry (its check word taken from key) into key's slot.
     void Store(uint64_t key, Entry entry) {
         entry.check = static_cast<uint32_t>(key);
-        std::lock_guard<std::mutex> guard(lock);
-        slots[(key >> 32) & mask] = entry;
+        uint64_t i = (key >> 32) & mask;
+        std::lock_guard<std::mutex> guard(LockOf(i));
+        slots[i] = entry;
     }
 
-    // Marks every slot empty.
+    // Marks every slot empty; runs while no other thread uses the cache.
     void Clear() {
-        std::lock_guard<std::mutex> guard(lock);
         for (uint64_t i = 0; i <= mask; i++) slots[i].score = EmptySlot;
     }
 
@@ -59,7 +60,6 @@ public:
             if (b != wanted)
                 Print(0, "Not enough memory for the %s with 2^%d entries; using %llu k.\n", name, wanted,
                       static_cast<unsigned long long>(count * sizeof(Entry) / 1024));
-            std::lock_guard<std::mutex> guard(lock);
             if (slots != initial) delete[] slots;
             slots = table;
             mask = count - 1;
@@ -77,9 +77,17 @@ private:
         return entry;
     }
 
+    // Slots are spread over many locks so that threads evaluating different
+    // positions seldom wait for each other.
+    struct alignas(64) SlotLock {
+        std::mutex mutex;
+    };
+    static constexpr int LockCount = 256;
+    std::mutex& LockOf(uint64_t slot) { return locks[slot % LockCount].mutex; }
+
     const char* name;
     Entry initial[2];
     Entry* slots;
     uint64_t mask = 1;
-    std::mutex lock;
+    SlotLock locks[LockCount];
 };

@@ -4,7 +4,7 @@
 #include "eval/relative.h"
 #include "eval/score.h"
 
-Shared<int> pawnHits, pawnProbes;
+Counter pawnHits, pawnProbes;
 
 namespace {
 

@@ -26,7 +26,7 @@ constexpr int BlackA7B6C7 = 32;
 constexpr int WhiteD4BlackD5 = 64;
 
 // Pawn-hash statistics of the current search.
-extern Shared<int> pawnHits, pawnProbes;
+extern Counter pawnHits, pawnProbes;
 
 // Pawn-structure score (White's point of view) and summary of p, answered
 // from the pawn hash when it holds p's pawns.

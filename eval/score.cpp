@@ -13,7 +13,7 @@
 const char ScoreVersion[] = "score.cpp 0.8.7b";
 
 Shared<int> positionalMargin;
-Shared<int> evalHits, evalProbes;
+Counter evalHits, evalProbes;
 int currentPhase = PhaseOpening;
 int pawnSquare[2][64];
 
@@ -79,12 +79,15 @@ int ScaleOppositeBishops(const Position* p, int s) {
 
 void AdaptPositionalMargin(int deviation) {
     int margin = positionalMargin;
+    int next;
     if (deviation > margin + 100)
-        positionalMargin = deviation;
+        next = deviation;
     else if (deviation > margin)
-        positionalMargin = margin + 100;
+        next = margin + 100;
     else
-        positionalMargin = (31 * margin + 2000) >> 5;  // drifts toward 2000
+        next = (31 * margin + 2000) >> 5;  // drifts toward 2000
+    // Written only when it changes: every search thread reads this word.
+    if (next != margin) positionalMargin = next;
 }
 
 int Evaluate(const Position* p) {

@@ -11,7 +11,7 @@ extern const char ScoreVersion[];
 // Running bound on the positional part of scores; the search reads it.
 extern Shared<int> positionalMargin;
 // Evaluation-cache statistics of the current search.
-extern Shared<int> evalHits, evalProbes;
+extern Counter evalHits, evalProbes;
 
 constexpr int PhaseOpening = 0;
 constexpr int PhaseMiddlegame = 1;

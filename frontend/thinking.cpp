@@ -1,15 +1,141 @@
 #include "frontend/thinking.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "board/notation.h"
+#include "frontend/output.h"
+#include "search/control.h"
+#include "search/scores.h"
 
-// A stand-in until the thinking output lands.
+namespace {
+
+// The fixed part of a thinking line ("%2d  %s %7s  ") is 20 characters.
+constexpr int PvIndent = 20;
+constexpr int PvCopySize = 512;
+constexpr int XboardPvLength = 80;
+
+int Percent(long long hits, long long probes) { return probes ? static_cast<int>(hits * 100 / probes) : 0; }
+
+}  // namespace
+
+const char* ScoreText(int score) {
+    static char text[16];
+    // Mate in n plies is mate in (n + 1) / 2 moves, whichever side moves first.
+    if (score > MateBound)
+        snprintf(text, sizeof text, "+M%d", (Infinity - score + 1) / 2);
+    else if (score < -MateBound)
+        snprintf(text, sizeof text, "-M%d", (Infinity + score + 1) / 2);
+    else if (score == MateBound)
+        snprintf(text, sizeof text, "+Mate");
+    else if (score == -MateBound)
+        snprintf(text, sizeof text, "-Mate");
+    else if (score < 0)
+        snprintf(text, sizeof text, "-%d.%03d", -score / 1000, -score % 1000);
+    else
+        snprintf(text, sizeof text, "+%d.%03d", score / 1000, score % 1000);
+    return text;
+}
+
+const char* TimeText(unsigned time) {
+    static char text[24];
+    unsigned minutes = time / 6000;
+    if (time < 6000)
+        snprintf(text, sizeof text, "  %2u.%u", time / 100, (time % 100) / 10);
+    else if (minutes < 10)
+        snprintf(text, sizeof text, "  %u:%02u", minutes, (time / 100) % 60);
+    else if (minutes < 100)
+        snprintf(text, sizeof text, " %u:%02u", minutes, (time / 100) % 60);
+    else
+        snprintf(text, sizeof text, "%u:%02u", minutes, (time / 100) % 60);
+    return text;
+}
+
 const char* NumberedMove(Position* p, int move) {
     static char text[32];
+    const char* san = MoveToSAN(p, move);
     if (p->ToMove == White)
-        snprintf(text, sizeof text, "%d. %s", (p->Ply + 1) / 2 + 1, MoveToSAN(p, move));
+        snprintf(text, sizeof text, "%d. %s", (p->Ply + 1) / 2 + 1, san);
     else
-        snprintf(text, sizeof text, "%d. .. %s", p->Ply / 2 + 1, MoveToSAN(p, move));
+        snprintf(text, sizeof text, "%d. .. %s", p->Ply / 2 + 1, san);
     return text;
+}
+
+void PrintPV(const char* pv) {
+    // A longer text is cut after its last whole word that fits the copy.
+    char copy[PvCopySize];
+    size_t length = strlen(pv);
+    if (length >= sizeof copy) {
+        length = sizeof copy - 1;
+        while (length > 0 && pv[length] != ' ') length--;
+    }
+    memcpy(copy, pv, length);
+    copy[length] = '\0';
+
+    int column = PvIndent + 1;
+    char* cursor = copy;
+    for (;;) {
+        char* blank = strchr(cursor, ' ');
+        if (blank) *blank = '\0';
+        int wordLength = static_cast<int>(strlen(cursor));
+        column += wordLength;
+        if (column >= 79) {
+            Print(1, "\n%*s", PvIndent, "");
+            column = wordLength + PvIndent + 1;
+        }
+        Print(1, "%s ", cursor);
+        column++;
+        if (!blank) break;
+        cursor = blank + 1;
+    }
+    Print(1, "\n");
+}
+
+void PrintThinking(const char* pv, int score, unsigned time, int depth, long long nodes) {
+    Print(1, "%2d  %s %7s  ", depth, TimeText(time), ScoreText(score));
+    PrintPV(pv);
+    if (!postMode) return;
+    std::string line(pv);
+    if (line.size() > XboardPvLength) {
+        // End at a blank that does not follow a move number's dot.
+        size_t cut = XboardPvLength;
+        while (cut > 1 && !(line[cut] == ' ' && line[cut - 1] != '.')) cut--;
+        line.resize(cut > 1 ? cut : 1);
+    }
+    int centipawns = std::clamp(score / 10, -9999, 9999);
+    PrintNoLog(0, "%d %d %u %lld %s\n", depth, centipawns, time, nodes, line.c_str());
+}
+
+void PrintProgress(int depth, unsigned time, int index, int count, const char* move) {
+    PrintNoLog(2, "%2d  %s   %2d/%2d  %s      \r", depth, TimeText(time), index, count, move);
+}
+
+void PrintFailLow(int depth, unsigned time, long long nodes, const char* move) {
+    Print(1, "%2d  %s     ---  %s\n", depth, TimeText(time), move);
+    if (postMode) PrintNoLog(0, "%d 0 %u %lld %s?\n", depth, time, nodes, move);
+}
+
+void PrintFailHigh(int depth, unsigned time, long long nodes, const char* move) {
+    Print(1, "%2d  %s     +++  %s\n", depth, TimeText(time), move);
+    if (postMode) PrintNoLog(0, "%d 0 %u %lld %s!\n", depth, time, nodes, move);
+}
+
+void PrintStatistics(const SearchStatistics& s) {
+    double seconds = s.time / 100.0;
+    Print(2, "Nodes = %lld, QPerc: %lld %%, time = %g secs, %.1f kN/s\n", s.nodes,
+          s.quiesceNodes / (s.nodes / 100 + 1), seconds, s.nodes / seconds / 1000);
+    const long long* e = s.extensions;
+    Print(2,
+          "Extensions: Check: %lld  DblChk: %lld  DiscChk: %lld  SingReply: %lld\n"
+          "            Recapture: %lld   Passed Pawn: %lld   Zugzwang: %lld\n",
+          e[0], e[1], e[2], e[3], e[4], e[5], e[6]);
+    Print(2,
+          "Hashing: Trans: %lld/%lld = %d %%   Pawn: %lld/%lld = %d %%\n"
+          "         Eval: %lld/%lld = %d %%\n",
+          s.transHits, s.transProbes, Percent(s.transHits, s.transProbes), s.pawnHits, s.pawnProbes,
+          Percent(s.pawnHits, s.pawnProbes), s.evalHits, s.evalProbes, Percent(s.evalHits, s.evalProbes));
+    if (s.tbProbes) Print(2, "EGTB Hits/Probes = %lld/%lld\n", s.tbHits, s.tbProbes);
+    Print(1, "Hashtable 1:  entries = %d, use = %d\n", s.transEntries, s.transUsed);
 }

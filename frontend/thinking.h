@@ -1,7 +1,38 @@
-// Text forms of moves in the engine's thinking output.
+// What the engine prints while and after it searches: scores, times,
+// numbered moves, thinking lines and the statistics block.
 #pragma once
 
 #include "board/position.h"
 
+// Score text: "+M3"/"-M2" for mates, else "+1.250" style (pawn = 1000).
+// Each text routine returns a static buffer that its next call overwrites.
+const char* ScoreText(int score);
+// A time in hundredths of a second, at least six characters wide.
+const char* TimeText(unsigned time);
 // The move in SAN with its move number: "12. Nf3" or "12. .. Nf6".
 const char* NumberedMove(Position* p, int move);
+// Prints a principal variation wrapped at column 79, continuation lines
+// indented by 20 blanks.
+void PrintPV(const char* pv);
+// One thinking line (score from White's view), and its xboard form when
+// postMode is set.
+void PrintThinking(const char* pv, int score, unsigned time, int depth, long long nodes);
+// The overwritten progress line before a root move is searched.
+void PrintProgress(int depth, unsigned time, int index, int count, const char* move);
+// The notes of a first root move failing low and of a later one failing high.
+void PrintFailLow(int depth, unsigned time, long long nodes, const char* move);
+void PrintFailHigh(int depth, unsigned time, long long nodes, const char* move);
+
+// The figures of the block printed after every search.
+struct SearchStatistics {
+    long long nodes;  // full-width plus quiescence
+    long long quiesceNodes;
+    unsigned time;  // hundredths of a second, at least 1
+    long long extensions[7];  // check, double, discovered, single reply, recapture, passed pawn, zugzwang
+    long long transHits, transProbes;
+    long long pawnHits, pawnProbes;
+    long long evalHits, evalProbes;
+    long long tbHits, tbProbes;
+    int transEntries, transUsed;
+};
+void PrintStatistics(const SearchStatistics& s);

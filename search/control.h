@@ -31,6 +31,42 @@ struct Shared {
     Shared& operator++() { return *this += T(1); }
 };
 
+// A statistics counter that every search thread bumps: each thread adds to
+// a slot on a cache line of its own, and reading adds the slots up, so the
+// threads do not all write one line. Increments are a load and a store as
+// with Shared; two threads that share a slot may lose one now and then.
+class Counter {
+public:
+    constexpr Counter() = default;
+    operator long long() const {
+        long long sum = 0;
+        for (const Slot& s : slots) sum += s.value.load(std::memory_order_relaxed);
+        return sum;
+    }
+    Counter& operator=(long long v) {
+        for (Slot& s : slots) s.value.store(0, std::memory_order_relaxed);
+        slots[0].value.store(v, std::memory_order_relaxed);
+        return *this;
+    }
+    Counter& operator++() {
+        std::atomic<long long>& mine = slots[ThreadSlot()].value;
+        mine.store(mine.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        return *this;
+    }
+
+private:
+    static constexpr int SlotCount = 16;
+    struct alignas(64) Slot {
+        std::atomic<long long> value{0};
+    };
+    static int ThreadSlot() {
+        static std::atomic<int> threads{0};
+        thread_local const int slot = threads.fetch_add(1, std::memory_order_relaxed) % SlotCount;
+        return slot;
+    }
+    Slot slots[SlotCount];
+};
+
 extern Shared<int> searchMode;
 extern Shared<int> abortSearch;
 

@@ -1,6 +1,91 @@
 #include "search/driver.h"
 
-// Until the search exists the engine finds no move.
-int Think(Position*) { return 0; }
-void StartHelpers(const Position*) {}
-void StopHelpers() {}
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "board/movegen.h"
+#include "eval/score.h"
+#include "frontend/output.h"
+#include "search/control.h"
+#include "search/search.h"
+#include "search/timecontrol.h"
+#include "search/transposition.h"
+
+namespace {
+
+std::thread* helperThreads = nullptr;
+int helperCount = 0;
+
+// A deadline: start plus seconds times perSecond hundredths, truncated.
+unsigned Deadline(unsigned start, float seconds, int perSecond) {
+    double t = start + static_cast<double>(seconds * perSecond);
+    return t > 0 ? static_cast<unsigned>(t) : 0;
+}
+
+}  // namespace
+
+int Think(Position* p) {
+    bestMoveTime = 0;
+    unsigned now = ReadClock();
+    searchStart = now;
+    currentTime = now;
+    hitTime = now;
+    TimeBudget budget = AllocateTime(p);
+
+    int moves[MaxMoves];
+    int count = GenLegal(p, moves);
+    abortSearch = 0;
+    rootFailLow = 0;
+    if (count == 0) return 0;
+    if (count == 1 && searchMode != ModeAnalyze) return moves[0];
+
+    softLimit = Deadline(now, budget.target, 100);
+    earlyLimit = Deadline(now, budget.target, 85);
+    stopTime = Deadline(now, budget.maximum, 100);
+    GamePhase(p);
+    tableAge = (tableAge + 1) % 64;
+    Print(1, "It    Time   Score  principal Variation\n");
+    StartHelpers(p);
+
+    SearchData* sd = NewSearchData(p);
+    sd->isMaster = true;
+    RootSearch(sd);
+    int best = sd->bestMove;
+    FreeSearchData(sd);
+    StopHelpers();
+    return best;
+}
+
+void StartHelpers(const Position* p) {
+    if (helperThreads) StopHelpers();
+    if (numCPUs < 2) return;
+    int wanted = numCPUs - 1;
+    helperThreads = new (std::nothrow) std::thread[wanted];
+    if (!helperThreads) {
+        Print(0, "Cannot allocate memory for helpers.\n");
+        Print(0, "Will try to search sequential.\n");
+        return;
+    }
+    helperCount = 0;
+    for (int i = 0; i < wanted; i++) {
+        SearchData* sd = NewSearchData(CopyPosition(p));
+        try {
+            helperThreads[helperCount] = std::thread(RootSearch, sd);
+            helperCount++;
+        } catch (const std::system_error&) {
+            // No thread for this helper: the others search without it.
+            FreePosition(sd->position);
+            FreeSearchData(sd);
+        }
+    }
+}
+
+void StopHelpers() {
+    if (!helperThreads) return;
+    abortSearch = 1;
+    for (int i = 0; i < helperCount; i++) helperThreads[i].join();
+    delete[] helperThreads;
+    helperThreads = nullptr;
+    helperCount = 0;
+}

@@ -1,3 +1,272 @@
 #include "search/search.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "board/status.h"
+#include "eval/pawns.h"
+#include "eval/score.h"
+#include "frontend/thinking.h"
+#include "search/alphabeta.h"
+#include "search/movepick.h"
+#include "search/quiesce.h"
+#include "search/scores.h"
+#include "search/transposition.h"
+#include "tablebase/probe.h"
+
 const char SearchVersion[] = "search.cpp 0.8.7b";
+char pvText[PvTextSize];
+int testIterationLimit = 0;
+
+namespace {
+
+constexpr int MaxIteration = 62;
+constexpr int AspirationWindow = 250;
+constexpr int WideningStep = 1500;
+// Room kept free at the end of pvText: one more move with its number fits.
+constexpr size_t PvReserve = 40;
+
+unsigned Elapsed() { return ReadClock() - searchStart; }
+
+long long TotalNodes() { return fullNodes + quiesceNodes; }
+
+struct PvWriter {
+    size_t length = 0;
+    bool Full() const { return length + PvReserve > sizeof pvText; }
+    void Append(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        va_list args;
+        va_start(args, format);
+        int n = vsnprintf(pvText + length, sizeof pvText - length, format, args);
+        va_end(args);
+        if (n > 0) length = std::min(length + n, sizeof pvText - 1);
+    }
+};
+
+// Follows the table's moves from p; step 1 is the reply to the root move.
+void ExtendPV(Position* p, int step, PvWriter& w) {
+    if (w.Full() || !HistoryHasRoom(p)) return;
+    int move = 0, score;
+    bool threat;
+    if (ProbeTT(0, p->HashKey, step, false, &move, &threat, &score) > TransUpper) return;
+    if (Repetitions(p, true) >= 2 || !MoveIsValid(p, move)) return;
+    if (p->ToMove == White) w.Append("%d. ", (p->Ply + 1) / 2 + 1);
+    if (!LegalAfterMake(p, move)) {
+        w.Append("<ill>");
+        return;
+    }
+    w.Append("%s ", MoveToSAN(p, move));
+    if (step == 1) ponderMove = move;
+    MakeMove(p, move);
+    ExtendPV(p, step + 1, w);
+    UnmakeMove(p, move);
+}
+
+void PrintSearchStatistics() {
+    SearchStatistics s{};
+    s.nodes = TotalNodes();
+    s.quiesceNodes = quiesceNodes;
+    s.time = currentTime - searchStart;
+    const SearchCounter kinds[7] = {CheckExtensionCount, DoubleCheckCount, DiscoveredCheckCount, SingleReplyCount,
+                                    RecaptureCount,      PassedPawnCount,  ZugzwangCount};
+    for (int k = 0; k < 7; k++) s.extensions[k] = SearchTotal(kinds[k]);
+    s.transHits = SearchTotal(TransHitCount);
+    s.transProbes = SearchTotal(TransProbeCount);
+    s.pawnHits = pawnHits;
+    s.pawnProbes = pawnProbes;
+    s.evalHits = evalHits;
+    s.evalProbes = evalProbes;
+    s.tbHits = tbHits;
+    s.tbProbes = tbProbes;
+    s.transEntries = TransTableEntries();
+    s.transUsed = TransTableUsed();
+    PrintStatistics(s);
+}
+
+}  // namespace
+
+void BuildPV(Position* p, int rootMove) {
+    PvWriter w;
+    pvText[0] = '\0';
+    w.Append("%s ", NumberedMove(p, rootMove));
+    MakeMove(p, rootMove);
+    ExtendPV(p, 1, w);
+    UnmakeMove(p, rootMove);
+}
+
+void SortRootMoves(int count, int* moves, long long* counts) {
+    for (int i = 1; i < count - 1; i++) {
+        int best = i;
+        for (int j = i + 1; j < count; j++)
+            if (counts[j] > counts[best]) best = j;
+        if (best != i) {
+            std::swap(moves[i], moves[best]);
+            std::swap(counts[i], counts[best]);
+        }
+    }
+}
+
+int RootSearch(SearchData* sd) {
+    Position* p = sd->position;
+    const bool master = sd->isMaster;
+    const int side = p->ToMove;
+    sd->ply = 0;
+    // Only the master resets what all threads share; it starts last.
+    if (master) {
+        nextPoll = 0;
+        ResetTotals();
+        stopAfterPonder = 0;
+        tbHits = 0;
+        tbProbes = 0;
+        pawnHits = 0;
+        pawnProbes = 0;
+        evalHits = 0;
+        evalProbes = 0;
+        showThinking = searchMode == ModeAnalyze;
+    }
+
+    int moves[MaxMoves];
+    long long counts[MaxMoves] = {};
+    const int count = sd->rootMoveCount = GenLegal(p, moves);
+    int estimate = p->Material[side] - p->Material[side ^ 1];
+    if (count && MoveIsQuiet(moves[0])) UpdateKillers(sd, moves[0]);
+    int lastMate = 0;
+    auto whiteView = [side](int score) { return side == White ? score : -score; };
+    int lastIteration = testIterationLimit > 0 && testIterationLimit < MaxIteration ? testIterationLimit : MaxIteration;
+
+    for (int n = 1;; n++) {
+        sd->iteration = n;
+        int alpha = estimate - AspirationWindow, beta = estimate + AspirationWindow;
+        bool first = true, smooth = true;
+        bool stopped = false;
+        for (int i = 0; i < count && !stopped; i++) {
+            sd->rootMoveIndex = i;
+            int move = moves[i];
+            int depth = (n - 2) * OnePly;
+            long long before = sd->counts[FullNodeCount];
+            bool talk = master && showThinking;
+            char moveText[32] = "";
+            if (master) snprintf(moveText, sizeof moveText, "%s", NumberedMove(p, move));
+            if (talk) PrintProgress(n, Elapsed(), i + 1, count, moveText);
+
+            MakeMove(p, move);
+            if (InCheck(p, p->ToMove)) depth += OnePly;
+            auto searchMove = [&](int a, int b, int type) {
+                return depth >= 0 ? -Search(sd, -b, -a, depth, type, false) : -Quiesce(sd, -b, -a);
+            };
+            // Widens the window upward until the score fits; false if stopped.
+            auto failHigh = [&](int& score) {
+                smooth = false;
+                if (master && showThinking) PrintFailHigh(n, Elapsed(), TotalNodes(), moveText);
+                int s = searchMove(score, score + WideningStep, PvNode);
+                if (abortSearch) return false;
+                if (s >= score + WideningStep) {
+                    s = searchMove(s, Infinity, PvNode);
+                    if (abortSearch) return false;
+                }
+                score = s;
+                return true;
+            };
+
+            int score = searchMove(alpha, beta, first ? PvNode : CutNode);
+            bool established = false;
+            int slot = i;  // where the move stands in the list afterwards
+            if (abortSearch) {
+                stopped = true;
+            } else if (first) {
+                if (score <= alpha) {
+                    smooth = false;
+                    if (master && showThinking) PrintFailLow(n, Elapsed(), TotalNodes(), moveText);
+                    if (master) rootFailLow = 1;
+                    int s = searchMove(score - WideningStep, score, PvNode);
+                    if (!abortSearch && s <= score - WideningStep) s = searchMove(-Infinity, s, PvNode);
+                    stopped = abortSearch;
+                    score = s;
+                } else if (score >= beta) {
+                    stopped = !failHigh(score);
+                }
+                established = !stopped;
+            } else if (score >= beta) {
+                // A new best move: to the front, the others down by one.
+                for (int j = i; j > 0; j--) {
+                    moves[j] = moves[j - 1];
+                    counts[j] = counts[j - 1];
+                }
+                moves[0] = move;
+                slot = 0;
+                if (MoveIsQuiet(move)) UpdateKillers(sd, move);
+                if (master) {
+                    ponderMove = 0;
+                    bestMoveTime = Elapsed() / 100;
+                }
+                first = true;
+                stopped = !failHigh(score);
+                established = !stopped;
+            }
+            UnmakeMove(p, move);
+            if (stopped) break;
+            counts[slot] = sd->counts[FullNodeCount] - before;
+            if (established) {
+                estimate = score;
+                if (master) {
+                    BuildPV(p, moves[0]);
+                    if (showThinking) PrintThinking(pvText, whiteView(score), Elapsed(), n, TotalNodes());
+                }
+                alpha = score;
+                beta = score + 1;
+                first = false;
+            }
+            if (master && i == 0 && !rootFailLow && currentTime > softLimit) {
+                if (searchMode == ModeNormal) {
+                    abortSearch = 1;
+                    stopped = true;
+                } else if (searchMode == ModePonder) {
+                    stopAfterPonder = 1;
+                }
+            }
+        }
+        if (stopped) break;
+
+        if (master && (showThinking || (n > 3 && IsMateScore(estimate))))
+            PrintThinking(pvText, whiteView(estimate), Elapsed(), n, TotalNodes());
+        if (IsMateScore(estimate)) {
+            if (lastMate > MateBound && estimate >= lastMate && n > 3) {
+                if (searchMode == ModeNormal) break;
+                if (master) stopAfterPonder = 1;
+            } else if (searchMode == ModeNormal && lastMate < MateBound && estimate <= lastMate && n > 3) {
+                break;
+            }
+            lastMate = estimate;
+        }
+        SortRootMoves(count, moves, counts);
+        if (master) rootFailLow = 0;
+        currentTime = ReadClock();
+        if (n > 3) {
+            double seconds = (currentTime - searchStart) / 100.0;
+            pollInterval = seconds > 0 ? static_cast<int>(TotalNodes() / seconds * 0.1) : 1000;
+        }
+        if (searchMode == ModePuzzle && n > 4) break;
+        if (master && (currentTime > softLimit || (smooth && currentTime > earlyLimit))) {
+            if (searchMode == ModeNormal) {
+                abortSearch = 1;
+                break;
+            }
+            if (searchMode == ModePonder) stopAfterPonder = 1;
+        }
+        if (n + 1 > lastIteration) break;
+    }
+
+    FlushCounts(sd);
+    sd->bestMove = count ? moves[0] : 0;
+    if (master) {
+        if (currentTime <= searchStart) searchStart = searchStart - 1;
+        PrintSearchStatistics();
+    } else {
+        FreePosition(p);
+        FreeSearchData(sd);
+    }
+    return 0;
+}

@@ -1,9 +1,16 @@
 // The per-thread search record and its per-ply selection state.
 #pragma once
 
+#include "board/movegen.h"
 #include "board/position.h"
+#include "search/control.h"
 
+// Ply stacks: a node at ply 63 or deeper returns at once, so entries
+// 0..63 are the most a search touches.
 constexpr int MaxPly = 64;
+// Every node's list holds at most its pseudo-legal moves (MaxMoves), so the
+// heaps cannot overflow even with a full list at every ply.
+constexpr int HeapSize = MaxPly * MaxMoves;
 
 struct SearchStatus {
     int stage;
@@ -24,6 +31,24 @@ struct KillerEntry {
     int count2;
 };
 
+// Statistics each thread counts for itself; FlushCounts adds them to the
+// process-wide totals now and then, so that the threads do not all write
+// one cache line at every node.
+enum SearchCounter {
+    FullNodeCount,
+    QuiesceNodeCount,
+    TransProbeCount,
+    TransHitCount,
+    CheckExtensionCount,
+    DoubleCheckCount,
+    DiscoveredCheckCount,
+    SingleReplyCount,
+    RecaptureCount,
+    PassedPawnCount,
+    ZugzwangCount,
+    SearchCounterKinds
+};
+
 struct SearchData {
     Position* position;
     SearchStatus* status;  // the current ply's entry of statusStack
@@ -41,4 +66,47 @@ struct SearchData {
     int iteration;
     int rootMoveCount;
     int rootMoveIndex;
+    long long counts[SearchCounterKinds];
+    long long flushedCounts[SearchCounterKinds];
+    int unflushedNodes;
 };
+
+// A zeroed record over p; ends the program if memory runs out.
+SearchData* NewSearchData(Position* p);
+// Releases the record with its stacks and heaps (not the position).
+void FreeSearchData(SearchData* sd);
+
+// The process-wide total of a counter over all threads' flushed counts; the
+// node totals are fullNodes and quiesceNodes of search/control.h.
+long long SearchTotal(SearchCounter kind);
+// Adds what this thread counted since its last flush to the totals.
+void FlushCounts(SearchData* sd);
+// Zeroes the process-wide totals, node counts included.
+void ResetTotals();
+
+// Counts a node; every 1024 nodes the thread's counts reach the totals.
+inline void CountNode(SearchData* sd, SearchCounter kind) {
+    sd->counts[kind]++;
+    if (++sd->unflushedNodes >= 1024) FlushCounts(sd);
+}
+
+// Enters a child node: its selection state starts at stage 0 and its move
+// list where the parent's ends. The hash move slot keeps what the previous
+// node at this ply left there.
+inline void EnterPly(SearchData* sd) {
+    int parentLast = sd->status->last;
+    sd->status++;
+    sd->killers++;
+    sd->ply++;
+    sd->status->stage = 0;
+    sd->status->next = sd->status->last = parentLast;
+}
+
+inline void LeavePly(SearchData* sd) {
+    sd->status--;
+    sd->killers--;
+    sd->ply--;
+}
+
+// The opponent's move that led to p, 0 at a set-up position.
+inline int PreviousMove(const Position* p) { return p->Ply > 0 ? p->LogTop[-1].Move : 0; }

@@ -12,5 +12,13 @@ extern int secondTime;
 
 struct Position;
 
-// Charges the seconds a move took to the clock of p's side to move.
+// Target and maximum time (seconds) for the move about to be searched in p;
+// prints the time-control lines.
+struct TimeBudget {
+    float target;
+    float maximum;
+};
+TimeBudget AllocateTime(const Position* p);
+// Charges a move's whole seconds to the clock of p's side to move, adds the
+// increment, counts down the moves to go and switches to a second control.
 void UpdateClock(const Position* p, int seconds);

@@ -1,5 +1,30 @@
-// The transposition table shared by all search threads.
+// The transposition table shared by all search threads: results of
+// searched nodes, and which nodes some thread is searching right now.
 #pragma once
 
-// Allocates the table with 2^bits entries of 16 bytes (zero-filled).
-void AllocateTransTable(int bits);
+#include <cstdint>
+
+// Probe results.
+constexpr int TransExact = 0;
+constexpr int TransLower = 1;
+constexpr int TransUpper = 2;
+constexpr int TransShallow = 3;  // entry too shallow; move and threat flag valid
+constexpr int TransNone = 4;     // no entry (a slot may be reserved), or no bound yet
+constexpr int TransBusy = 5;     // another thread searches it at this depth
+
+// The age of the current search (0..63); entries of other ages are stale.
+extern int tableAge;
+
+// Replaces the table by 2^bits empty entries of 16 bytes (at most 2^30),
+// never while a search runs. When that much memory is not to be had, halves
+// the size until it fits and says so; returns the exponent in use.
+int AllocateTransTable(int bits);
+// Looks the key up at depth (sixteenths of a ply) under the table's lock.
+// A found entry gives *move and *threat, and *score (converted to this ply)
+// when deep enough; a miss reserves a slot marked as being searched.
+int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score);
+// Records a result, its bound taken from score against the window.
+void StoreTT(int depth, uint64_t key, int alpha, int beta, int move, int score, bool threat, int ply);
+// The number of entries and how many of them the current search wrote.
+int TransTableEntries();
+int TransTableUsed();

@@ -1,0 +1,174 @@
+// Search benchmarks. Without arguments: Google Benchmark runs of a fixed-
+// depth search. With a command:
+//   signature        node count of a fixed set of fixed-depth searches (one
+//                    thread); any change in what the search does changes it
+//   nps              nodes per second on one thread, fixed middlegames
+//   smp [threads] [depth]  time to a fixed depth on 1, 2, 4 ... threads
+//   wac [seconds] [file]  Win At Chess positions solved at a fixed time
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "board/keys.h"
+#include "board/position.h"
+#include "eval/pawns.h"
+#include "eval/score.h"
+#include "frontend/output.h"
+#include "search/control.h"
+#include "search/driver.h"
+#include "search/search.h"
+#include "search/timecontrol.h"
+#include "search/transposition.h"
+
+namespace {
+
+const char* const SignaturePositions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+    "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -",
+    "r2q1rk1/pp1bbppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ -",
+    "r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPP3PP/R2Q1R1K w - -",
+    "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -",
+    "8/5pk1/6p1/8/3K4/8/5P2/8 b - -",
+    "8/8/4k3/8/2p5/8/B2K4/8 w - -",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+};
+
+const char* const MiddlegamePositions[] = {
+    "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -",
+    "r2q1rk1/pp1bbppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ -",
+    "r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPP3PP/R2Q1R1K w - -",
+    "2r2rk1/1bqnbppp/p2ppn2/1p6/3NPP2/1BN1B3/PPP1Q1PP/R4R1K w - -",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+};
+
+void Quiet() {
+    verbosity = 0;
+    searchMode = ModeNormal;
+}
+
+// A search of fen to a fixed iteration on a fresh table; its total nodes.
+long long SearchToDepth(const char* fen, int iterations, int threads, double* seconds = nullptr) {
+    numCPUs = threads;
+    movesPerControl = -1;
+    controlTime = 1000000;
+    testIterationLimit = iterations;
+    AllocateTransTable(22);
+    tableAge = 0;
+    searchMode = ModeNormal;
+    Position* p = NewPosition(fen);
+    unsigned start = ReadClock();
+    Think(p);
+    if (seconds) *seconds = (ReadClock() - start) / 100.0;
+    FreePosition(p);
+    return fullNodes + quiesceNodes;
+}
+
+int Signature() {
+    long long total = 0;
+    for (const char* fen : SignaturePositions) {
+        long long nodes = SearchToDepth(fen, 8, 1);
+        printf("%12lld  %s\n", nodes, fen);
+        total += nodes;
+    }
+    printf("Signature: %lld nodes\n", total);
+    return 0;
+}
+
+int NodesPerSecond() {
+    long long nodes = 0;
+    double seconds = 0;
+    for (const char* fen : MiddlegamePositions) {
+        double s;
+        long long n = SearchToDepth(fen, 10, 1, &s);
+        printf("%12lld nodes %7.2f s %10.0f nodes/s  %s\n", n, s, n / s, fen);
+        nodes += n;
+        seconds += s;
+    }
+    printf("Total: %lld nodes in %.2f s = %.0f nodes/s\n", nodes, seconds, nodes / seconds);
+    return 0;
+}
+
+int TimeToDepth(int maxThreads, int depth) {
+    double base = 0;
+    for (int threads = 1; threads <= maxThreads; threads *= 2) {
+        double total = 0;
+        for (const char* fen : MiddlegamePositions) {
+            double s;
+            SearchToDepth(fen, depth, threads, &s);
+            total += s;
+        }
+        if (threads == 1) base = total;
+        printf("%d threads: %.2f s to depth %d, speedup %.2f\n", threads, total, depth, base / total);
+        fflush(stdout);
+    }
+    return 0;
+}
+
+// An EPD test: the move found at a fixed time must be one of the "bm" moves
+// and none of the "am" moves.
+int WinAtChess(int seconds, const char* file) {
+    std::ifstream in(file);
+    if (!in) {
+        fprintf(stderr, "cannot read %s\n", file);
+        return 1;
+    }
+    numCPUs = 1;
+    testIterationLimit = 0;
+    AllocateTransTable(20);
+    int solved = 0, total = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        Position* p = NewPosition(line.c_str());
+        movesPerControl = -1;
+        controlTime = seconds;
+        searchMode = ModeNormal;
+        Position* copy = CopyPosition(p);
+        int move = Think(copy);
+        FreePosition(copy);
+        bool ok = BestMoves[0] != 0 || AvoidMoves[0] != 0;
+        bool listed = false;
+        for (int i = 0; BestMoves[i]; i++) listed |= BestMoves[i] == move;
+        if (BestMoves[0] && !listed) ok = false;
+        for (int i = 0; AvoidMoves[i]; i++)
+            if (AvoidMoves[i] == move) ok = false;
+        total++;
+        solved += ok;
+        if (!ok) printf("not solved: %s\n", line.c_str());
+        fflush(stdout);
+        FreePosition(p);
+    }
+    printf("Solved %d of %d at %d s per position\n", solved, total, seconds);
+    return 0;
+}
+
+void BM_FixedDepthSearch(benchmark::State& state) {
+    Quiet();
+    long long nodes = 0;
+    for (auto _ : state)
+        for (const char* fen : MiddlegamePositions) nodes += SearchToDepth(fen, static_cast<int>(state.range(0)), 1);
+    state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FixedDepthSearch)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InitHashKeys();
+    Quiet();
+    // The evaluation caches as the program sizes them by default.
+    AllocatePawnHash(15);
+    AllocateEvalCache(15);
+    if (argc > 1 && strcmp(argv[1], "signature") == 0) return Signature();
+    if (argc > 1 && strcmp(argv[1], "nps") == 0) return NodesPerSecond();
+    if (argc > 1 && strcmp(argv[1], "smp") == 0) return TimeToDepth(argc > 2 ? atoi(argv[2]) : 8, argc > 3 ? atoi(argv[3]) : 11);
+    if (argc > 1 && strcmp(argv[1], "wac") == 0)
+        return WinAtChess(argc > 2 ? atoi(argv[2]) : 1, argc > 3 ? argv[3] : KIV_SOURCE_DIR "/../shared/data/epd/wac.epd");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

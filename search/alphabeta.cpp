@@ -1,0 +1,361 @@
+#include "search/alphabeta.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "board/makemove.h"
+#include "board/status.h"
+#include "board/tables.h"
+#include "eval/recognizers.h"
+#include "eval/score.h"
+#include "frontend/input.h"
+#include "search/exchange.h"
+#include "search/matethreat.h"
+#include "search/movepick.h"
+#include "search/quiesce.h"
+#include "search/scores.h"
+#include "search/transposition.h"
+#include "tablebase/probe.h"
+
+namespace {
+
+constexpr int RecaptureExtension[8] = {0, 6, 8, 8, 10, 12, 0, 0};
+constexpr int ChildType[4] = {PvNode, CutNode, AllNode, AllNode};
+constexpr int MaxPutOff = 64;
+
+inline bool OnSeventhOrEighth(int side, int sq) { return side == White ? sq >= 48 : sq <= 15; }
+
+// The king's flight squares that no enemy piece attacks (seen with the king
+// still standing), none of them on a sliding checker's line behind the king.
+int CountingEscapes(const Position* p, int side, BitBoard checkers) {
+    int king = p->KingSq[side];
+    BitBoard enemy = p->Pieces[side ^ 1][0];
+    BitBoard escapes = p->AttacksFrom[king] & ~p->Pieces[side][0];
+    for (BitBoard b = checkers & p->Sliders; b;) {
+        int sq = FindSquare(b);
+        b &= ClearMask[sq];
+        escapes &= ~RayBeyond[sq][king];
+    }
+    int count = 0;
+    while (escapes) {
+        int sq = FindSquare(escapes);
+        escapes &= ClearMask[sq];
+        if (!(p->AttacksTo[sq] & enemy)) count++;
+    }
+    return count;
+}
+
+// The side's pieces that stand alone between their king and an enemy slider.
+BitBoard Pinned(const Position* p, int side) {
+    int king = p->KingSq[side];
+    const BitBoard* enemy = p->Pieces[side ^ 1];
+    BitBoard own = p->Pieces[side][0];
+    BitBoard pinners = ((enemy[Bishop] | enemy[Queen]) & BishopRays[king]) |
+                       ((enemy[Rook] | enemy[Queen]) & RookRays[king]);
+    BitBoard pinned = 0;
+    while (pinners) {
+        int sq = FindSquare(pinners);
+        pinners &= ClearMask[sq];
+        BitBoard between = InBetween[king][sq];
+        if (between & enemy[0]) continue;
+        BitBoard mine = between & own;
+        if (mine && !(mine & (mine - 1))) pinned |= mine;
+    }
+    return pinned;
+}
+
+void AddHistory(SearchData* sd, int side, int move, int depth) {
+    unsigned& h = sd->history[side][MoveFromTo(move)];
+    unsigned add = unsigned(depth) * unsigned(depth);
+    // Saturates: an ordering value needs no more range than 32 bits give.
+    h = h > UINT_MAX - add ? UINT_MAX : h + add;
+}
+
+}  // namespace
+
+bool SameClassCapture(int previousTaken, int taken) {
+    // Knights and bishops form one class.
+    auto pieceClass = [](int code) {
+        int type = abs(code);
+        return type == Bishop ? Knight : type;
+    };
+    int a = pieceClass(previousTaken);
+    return a >= Pawn && a <= Queen && a == pieceClass(taken);
+}
+
+int FutilityGain(const Position* p, int move) {
+    int to = MoveTo(move);
+    int gain = 0;
+    if (move & MoveCapture) gain = PieceValue[abs(p->Board[to])];
+    if (move & MovePromoAny)
+        gain += PieceValue[PromoType(move)] - PieceValue[Pawn];
+    else if (abs(p->Board[MoveFrom(move)]) == Pawn && OnSeventhOrEighth(p->ToMove, to))
+        gain += 3500;
+    if (move & MoveEnPassant) gain += PieceValue[Pawn];
+    return gain;
+}
+
+int CheckExtension(SearchData* sd) {
+    const Position* p = sd->position;
+    int side = p->ToMove;
+    int king = p->KingSq[side];
+    BitBoard checkers = p->AttacksTo[king] & p->Pieces[side ^ 1][0];
+    int escapes = CountingEscapes(p, side, checkers);
+
+    if (checkers & (checkers - 1)) {
+        sd->counts[DoubleCheckCount]++;
+        if (escapes > 1) return 4;
+        sd->counts[SingleReplyCount]++;
+        return 12;
+    }
+
+    int checker = FindSquare(checkers);
+    int result = 0;
+    if (checker != MoveTo(PreviousMove(p))) {
+        sd->counts[DiscoveredCheckCount]++;
+        result = 4;
+    }
+    int replies = escapes;
+    if (replies > 1) return result;
+    BitBoard own = p->Pieces[side][0];
+    BitBoard defenders = own & ~p->Pieces[side][King] & ~Pinned(p, side);
+    replies += CountBits(p->AttacksTo[checker] & defenders);
+    if (replies > 1) return result;
+    if (SetMask[checker] & p->Sliders) {
+        BitBoard pawns = defenders & p->Pieces[side][Pawn];
+        int behind = side == White ? -8 : 8;
+        for (BitBoard b = InBetween[checker][king]; b;) {
+            int sq = FindSquare(b);
+            b &= ClearMask[sq];
+            replies += CountBits(p->AttacksTo[sq] & defenders);
+            // A pawn one step behind the square can advance onto it.
+            int from = sq + behind;
+            if (from >= 0 && from < 64 && (pawns & SetMask[from])) replies++;
+            if (replies > 1) return result;
+        }
+    }
+    sd->counts[SingleReplyCount]++;
+    return 12;
+}
+
+void StoreResult(SearchData* sd, int depth, int move, int score, int alpha, int beta, bool threat) {
+    const Position* p = sd->position;
+    if (move && MoveIsQuiet(move) && score > alpha) AddHistory(sd, p->ToMove, move, depth);
+    StoreTT(depth, p->HashKey, alpha, beta, move, score, threat, sd->ply);
+}
+
+int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool exclusive) {
+    EnterPly(sd);
+    // Every return leaves the ply, and a PvNode first records its best move
+    // for internal iterative deepening.
+    struct Leave {
+        SearchData* sd;
+        bool pv;
+        int bestMove = 0;
+        ~Leave() {
+            if (pv) sd->plyBestMove[sd->ply] = bestMove;
+            LeavePly(sd);
+        }
+    } leave{sd, nodeType == PvNode};
+    CountNode(sd, FullNodeCount);
+    Position* p = sd->position;
+    SearchStatus* st = sd->status;
+
+    if (sd->isMaster && CheckInput(sd)) {
+        abortSearch = 1;
+        return -Infinity;
+    }
+    // The stacks end here; the static score is a sound value for the line.
+    if (sd->ply >= MaxPly - 1) return StaticScore(p);
+    if (Repetitions(p, false)) return 0;
+
+    int side = p->ToMove, other = side ^ 1;
+    bool inCheck = InCheck(p, side);
+    int baseExtension = 0;
+    if (inCheck && p->Material[side] > 0) {
+        baseExtension = CheckExtension(sd);
+        sd->counts[CheckExtensionCount]++;
+    }
+
+    sd->counts[TransProbeCount]++;
+    bool threat = false;
+    int score;
+    switch (ProbeTT(depth, p->HashKey, sd->ply, exclusive, &st->hashMove, &threat, &score)) {
+        case TransExact:
+            sd->counts[TransHitCount]++;
+            return score;
+        case TransLower:
+            if (score >= beta) {
+                sd->counts[TransHitCount]++;
+                return score;
+            }
+            break;
+        case TransUpper:
+            if (score <= alpha) {
+                sd->counts[TransHitCount]++;
+                return score;
+            }
+            break;
+        case TransShallow:
+            break;
+        case TransNone:
+            threat = !inCheck && MateThreat(p, other);
+            break;
+        default:
+            return BusyScore;
+    }
+
+    if (depth > 0 && TbProbe(p, &score, sd->ply)) return score;
+    switch (Recognize(p, &score)) {
+        case RecognizedExact:
+            return score;
+        case RecognizedLower:
+            if (score >= beta) return score;
+            break;
+        case RecognizedUpper:
+            if (score <= alpha) return score;
+            break;
+    }
+
+    if (!inCheck && nodeType == CutNode && !threat) {
+        int reduced = depth - 3 * OnePly;
+        MakeNullMove(p);
+        score = reduced < 0 ? -Quiesce(sd, -beta, 1 - beta) : -Search(sd, -beta, 1 - beta, reduced, AllNode, false);
+        UnmakeNullMove(p);
+        if (abortSearch) return -Infinity;
+        if (score >= beta) {
+            if (p->NonPawnMaterial[side] >= PieceValue[Queen]) return score;
+            int verified = reduced < 0 ? Quiesce(sd, beta - 1, beta) : Search(sd, beta - 1, beta, reduced, VerifyNode, false);
+            if (verified >= beta) return verified;
+            baseExtension += 12;
+            sd->counts[ZugzwangCount]++;
+        } else if (score <= -MateBound) {
+            threat = true;
+        }
+    }
+
+    int previous = PreviousMove(p);
+    bool halving = sd->ply > 2 * sd->iteration;
+    bool futility = !inCheck && !threat && -MateBound < alpha && alpha < MateBound;
+    int futilityBase = futility ? p->Material[side] - p->Material[other] + positionalMargin : 0;
+    if (depth > 2 * OnePly && beta != alpha + 1 && !MoveIsValid(p, st->hashMove)) {
+        Search(sd, alpha, beta, depth - 2 * OnePly, PvNode, false);
+        st->hashMove = sd->plyBestMove[sd->ply + 1];
+    }
+
+    const int entryAlpha = alpha;
+    int childType = ChildType[nodeType];
+    int reSearchType = nodeType == PvNode ? PvNode : AllNode;
+    int best = -Infinity;
+    int& bestMove = leave.bestMove;
+    bool bestIsEstimate = false;
+    int putOffMove[MaxPutOff], putOffDepth[MaxPutOff];
+    int putOffCount = 0;
+
+    // The put-off pass's search of one move; false when the search stopped.
+    auto searchPutOff = [&](int move, int newDepth, int* result) {
+        MakeMove(p, move);
+        int s = -Search(sd, -alpha - 1, -alpha, newDepth, childType, false);
+        if (alpha < s && s < beta) s = -Search(sd, -beta, -alpha, newDepth, reSearchType, false);
+        UnmakeMove(p, move);
+        *result = s;
+        return !abortSearch;
+    };
+    // Steps after a move's score is known; true on a beta cutoff.
+    auto settle = [&](int move, int s) {
+        if (s >= beta) {
+            if (MoveIsQuiet(move)) {
+                UpdateKillers(sd, move);
+                if (previous && previous != MoveNull) sd->counterMoves[side][MoveFromTo(previous)] = move;
+            }
+            bestMove = move;
+            StoreResult(sd, depth, move, s, entryAlpha, beta, threat);
+            return true;
+        }
+        if (s > best) {
+            best = s;
+            bestMove = move;
+            bestIsEstimate = false;
+            if (s > alpha) alpha = s;
+        }
+        childType = CutNode;
+        return false;
+    };
+
+    while (int move = inCheck ? NextEvasion(sd) : NextMove(sd)) {
+        if ((move & MoveCastleAny) && !CastleLegal(p, move)) continue;
+        int to = MoveTo(move);
+        int extension = baseExtension;
+        if ((move & MoveCapture) && (previous & MoveCapture) && to == MoveTo(previous) &&
+            SameClassCapture(p->LogTop[-1].Captured, p->Board[to])) {
+            extension = baseExtension + RecaptureExtension[abs(p->Board[to])];
+            sd->counts[RecaptureCount]++;
+        }
+        if (abs(p->Board[MoveFrom(move)]) == Pawn && p->NonPawnMaterial[other] <= PieceValue[Queen] &&
+            OnSeventhOrEighth(side, to) && PawnIsPassed(to, p, side) && StaticExchange(move, p) >= 0) {
+            extension += OnePly;
+            sd->counts[PassedPawnCount]++;
+        }
+        if (halving) extension /= 2;
+        int newDepth = depth + extension - OnePly;
+
+        if (futility && newDepth < 2 * OnePly && !GivesCheck(p, move)) {
+            int margin = newDepth < 0 ? 0 : newDepth < OnePly ? 3000 : 6000;
+            int estimate = futilityBase + FutilityGain(p, move) + margin;
+            if (estimate <= alpha) {
+                if (newDepth >= OnePly) {
+                    newDepth -= OnePly;
+                } else {
+                    if (estimate > best) {
+                        best = estimate;
+                        bestMove = move;
+                        bestIsEstimate = true;
+                    }
+                    continue;
+                }
+            }
+        }
+
+        MakeMove(p, move);
+        if (InCheck(p, side)) {
+            UnmakeMove(p, move);
+            continue;
+        }
+        if (p->Material[other] > 0 && InCheck(p, other)) newDepth += halving ? OnePly / 2 : OnePly;
+
+        int s;
+        if (newDepth < 0) {
+            s = -Quiesce(sd, -beta, -alpha);
+        } else if (!bestMove || bestIsEstimate) {
+            s = -Search(sd, -beta, -alpha, newDepth, childType, bestMove != 0);
+        } else {
+            s = -Search(sd, -alpha - 1, -alpha, newDepth, childType, true);
+            if (s != -BusyScore && alpha < s && s < beta) s = -Search(sd, -beta, -s, newDepth, reSearchType, true);
+        }
+        UnmakeMove(p, move);
+        if (abortSearch) return best;
+
+        if (s == -BusyScore) {
+            if (putOffCount < MaxPutOff) {
+                putOffMove[putOffCount] = move;
+                putOffDepth[putOffCount++] = newDepth;
+                continue;
+            }
+            // The list is full: search this one now, as the put-off pass would.
+            if (!searchPutOff(move, newDepth, &s)) return best;
+        }
+        if (settle(move, s)) return s;
+    }
+
+    while (putOffCount > 0) {
+        putOffCount--;
+        int move = putOffMove[putOffCount];
+        int s;
+        if (!searchPutOff(move, putOffDepth[putOffCount], &s)) return best;
+        if (settle(move, s)) return s;
+    }
+
+    int result = bestMove ? best : inCheck ? -Infinity + sd->ply : 0;
+    if (!bestIsEstimate) StoreResult(sd, depth, bestMove, result, entryAlpha, beta, threat);
+    return result;
+}

@@ -1,0 +1,10 @@
+// The capture search below the horizon of the full-width search.
+#pragma once
+
+#include "search/searchdata.h"
+
+// Fail-soft score (side to move's view) of the captures and queen
+// promotions that do not lose material, with a stand-pat score.
+int Quiesce(SearchData* sd, int alpha, int beta);
+// The static score of the position from the side to move's point of view.
+int StaticScore(const Position* p);

@@ -1,0 +1,65 @@
+#include "search/searchdata.h"
+
+#include <cstdlib>
+
+#include "frontend/output.h"
+
+namespace {
+
+Shared<long long> otherTotals[SearchCounterKinds];
+
+Shared<long long>& Total(int kind) {
+    return kind == FullNodeCount ? fullNodes : kind == QuiesceNodeCount ? quiesceNodes : otherTotals[kind];
+}
+
+[[noreturn]] void OutOfMemory(const char* message) {
+    Print(0, "%s", message);
+    exit(1);
+}
+
+template <typename T>
+T* Allocate(size_t count, const char* message) {
+    auto* block = static_cast<T*>(calloc(count, sizeof(T)));
+    if (!block) OutOfMemory(message);
+    return block;
+}
+
+}  // namespace
+
+SearchData* NewSearchData(Position* p) {
+    auto* sd = Allocate<SearchData>(1, "Cannot allocate SearchData.\n");
+    sd->statusStack = Allocate<SearchStatus>(MaxPly, "Cannot allocate SearchStatus.\n");
+    sd->killerStack = Allocate<KillerEntry>(MaxPly, "Cannot allocate KillerEntry.\n");
+    sd->moveHeap = Allocate<int>(HeapSize, "Cannot allocate moveHeap.\n");
+    sd->dataHeap = Allocate<int>(HeapSize, "Cannot allocate dataHeap.\n");
+    sd->position = p;
+    sd->status = sd->statusStack;
+    sd->killers = sd->killerStack;
+    return sd;
+}
+
+void FreeSearchData(SearchData* sd) {
+    if (!sd) return;
+    free(sd->statusStack);
+    free(sd->killerStack);
+    free(sd->moveHeap);
+    free(sd->dataHeap);
+    free(sd);
+}
+
+void FlushCounts(SearchData* sd) {
+    for (int k = 0; k < SearchCounterKinds; k++) {
+        long long delta = sd->counts[k] - sd->flushedCounts[k];
+        if (!delta) continue;
+        // One locked add per flush: a lost batch would be a thousand nodes.
+        Total(k).value.fetch_add(delta, std::memory_order_relaxed);
+        sd->flushedCounts[k] = sd->counts[k];
+    }
+    sd->unflushedNodes = 0;
+}
+
+long long SearchTotal(SearchCounter kind) { return Total(kind); }
+
+void ResetTotals() {
+    for (int k = 0; k < SearchCounterKinds; k++) Total(k) = 0;
+}

@@ -1,0 +1,139 @@
+// Searches on several threads: the same answers as on one, no thread left
+// behind, and node counts that repeat exactly on one thread.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <thread>
+
+#include "board/movegen.h"
+#include "search_fixture.h"
+
+namespace {
+
+int CountTasks() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) return -1;
+    int count = 0;
+    while (dirent* entry = readdir(tasks))
+        if (entry->d_name[0] != '.') count++;
+    closedir(tasks);
+    return count;
+}
+
+// The threads of the process once a joined thread has also left the
+// system's list, which can take a moment after the join returns.
+int RunningThreads(int expected) {
+    int count = CountTasks();
+    for (int i = 0; i < 200 && count > expected; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        count = CountTasks();
+    }
+    return count;
+}
+
+// The count before a search; a first thread is made and joined so that a
+// sanitizer's own background thread is already there.
+int ThreadsBefore() {
+    std::thread([] {}).join();
+    return RunningThreads(1);
+}
+
+using SearchThreadTest = SearchFixture;
+
+}  // namespace
+
+TEST_F(SearchThreadTest, SameMatesOnEveryThreadCount) {
+    const struct {
+        const char* fen;
+        const char* move;
+    } cases[] = {
+        {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -", "Qg6"},
+        {"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - -", "Qc4+"},
+        {"rnbqr2k/pppp1Qpp/8/b2NN3/2B1n3/8/PPPP1PPP/R1B1K2R w KQ -", "Qg8+"},
+    };
+    int before = ThreadsBefore();
+    for (int cpus : {1, 2, 4, 8}) {
+        numCPUs = cpus;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << cpus << " threads, " << c.fen);
+            EXPECT_EQ(BestMoveSAN(c.fen), c.move);
+            EXPECT_EQ(RunningThreads(before), before);
+            // Stopping the helpers stops everything.
+            if (cpus > 1) {
+                EXPECT_TRUE(abortSearch);
+            }
+        }
+    }
+}
+
+TEST_F(SearchThreadTest, TimedSearchOnFourThreadsPlaysLegalMoves) {
+    numCPUs = 4;
+    SetFixedTime(1);
+    const char* fens[] = {
+        "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -",
+        "8/5pk1/6p1/8/3K4/8/5P2/8 b - -",
+    };
+    int before = ThreadsBefore();
+    for (const char* fen : fens) {
+        Position* p = NewPosition(fen);
+        Position* copy = CopyPosition(p);
+        int move = Think(copy);
+        FreePosition(copy);
+        int legal[MaxMoves];
+        int count = GenLegal(p, legal);
+        EXPECT_NE(std::find(legal, legal + count, move), legal + count) << fen;
+        FreePosition(p);
+        EXPECT_EQ(RunningThreads(before), before);
+    }
+}
+
+TEST_F(SearchThreadTest, StopHelpersWithoutHelpersIsHarmless) {
+    int before = ThreadsBefore();
+    StopHelpers();
+    numCPUs = 3;
+    Position* p = NewPosition("4k3/8/8/8/8/8/8/4K2R w K -");
+    StartHelpers(p);
+    StopHelpers();
+    StopHelpers();
+    FreePosition(p);
+    EXPECT_EQ(RunningThreads(before), before);
+}
+
+// With one thread and a fixed depth nothing but the position decides the
+// tree, so the node counts repeat to the node.
+TEST(SearchDeterminism, NodeCountsRepeatExactly) {
+    const char* fens[] = {
+        "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -",
+        "8/5pk1/6p1/8/3K4/8/5P2/8 b - -",
+        "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -",
+    };
+    int saved = verbosity;
+    verbosity = 0;
+    numCPUs = 1;
+    searchMode = ModeNormal;
+    movesPerControl = -1;
+    controlTime = 100000;
+    testIterationLimit = 7;
+    long long counts[2][3];
+    for (auto& run : counts) {
+        for (int i = 0; i < 3; i++) {
+            AllocateTransTable(16);
+            tableAge = 0;
+            Position* p = NewPosition(fens[i]);
+            Think(p);
+            run[i] = fullNodes + quiesceNodes;
+            FreePosition(p);
+        }
+    }
+    for (int i = 0; i < 3; i++) {
+        EXPECT_GT(counts[0][i], 1000);
+        EXPECT_EQ(counts[0][i], counts[1][i]) << fens[i];
+    }
+    testIterationLimit = 0;
+    movesPerControl = 60;
+    controlTime = 300;
+    numCPUs = 0;
+    verbosity = saved;
+}

@@ -1,0 +1,99 @@
+// The transposition table: bounds, mate distances, replacement, ageing and
+// the busy counts through which threads share work.
+#include <gtest/gtest.h>
+
+#include "search/transposition.h"
+
+namespace {
+
+// Keys of a 16-slot table: the high half picks the slot, the low half is
+// the check word. Slots 2 and 3 form one bucket.
+constexpr uint64_t Key(uint32_t slot, uint32_t check) { return (uint64_t(slot) << 32) | check; }
+
+class TransTableTest : public testing::Test {
+protected:
+    void SetUp() override {
+        AllocateTransTable(4);
+        tableAge = 5;
+    }
+    void TearDown() override { AllocateTransTable(17); }
+
+    int Probe(int depth, uint64_t key, bool exclusive = false, int ply = 0) {
+        move = -1;
+        threat = false;
+        score = 0;
+        return ProbeTT(depth, key, ply, exclusive, &move, &threat, &score);
+    }
+
+    int move = 0, score = 0;
+    bool threat = false;
+};
+
+}  // namespace
+
+TEST_F(TransTableTest, StoresBoundsMovesAndThreats) {
+    StoreTT(32, Key(2, 7), -100, 100, 0x1070C, 50, true, 0);
+    EXPECT_EQ(Probe(32, Key(2, 7)), TransExact);
+    EXPECT_EQ(score, 50);
+    EXPECT_EQ(move, 0x1070C);
+    EXPECT_TRUE(threat);
+    StoreTT(32, Key(2, 8), -100, 100, 0, -100, false, 0);
+    EXPECT_EQ(Probe(32, Key(2, 8)), TransUpper);
+    EXPECT_FALSE(threat);
+    StoreTT(32, Key(4, 9), -100, 100, 0, 100, false, 0);
+    EXPECT_EQ(Probe(16, Key(4, 9)), TransLower);
+    EXPECT_EQ(Probe(48, Key(4, 9)), TransShallow);
+    EXPECT_EQ(TransTableEntries(), 16);
+    EXPECT_EQ(TransTableUsed(), 3);
+}
+
+TEST_F(TransTableTest, MissReservesASlotThatTheStoreReleases) {
+    EXPECT_EQ(Probe(32, Key(6, 1)), TransNone);
+    EXPECT_EQ(Probe(32, Key(6, 1), true), TransBusy);
+    StoreTT(32, Key(6, 1), -100, 100, 0, 10, false, 0);
+    EXPECT_EQ(Probe(32, Key(6, 1), true), TransExact);
+
+    EXPECT_EQ(Probe(32, Key(8, 2)), TransNone);
+    EXPECT_EQ(Probe(32, Key(8, 2)), TransNone);  // a second searcher
+    StoreTT(32, Key(8, 2), -100, 100, 0, 10, false, 0);
+    EXPECT_EQ(Probe(32, Key(8, 2), true), TransBusy);
+    // Another depth is not busy.
+    EXPECT_EQ(Probe(16, Key(8, 2), true), TransExact);
+}
+
+TEST_F(TransTableTest, MateScoresAreKeptAsDistanceFromTheEntry) {
+    StoreTT(32, Key(2, 3), -200000, 200000, 0, -199990, false, 4);
+    EXPECT_EQ(Probe(32, Key(2, 3), false, 6), TransExact);
+    EXPECT_EQ(score, -199988);
+    StoreTT(32, Key(4, 3), -200000, 200000, 0, 199990, false, 4);
+    EXPECT_EQ(Probe(32, Key(4, 3), false, 6), TransExact);
+    EXPECT_EQ(score, 199988);
+}
+
+TEST_F(TransTableTest, ReplacementPrefersTheSamePositionThenShallowThenStale) {
+    StoreTT(64, Key(2, 1), -100, 100, 0, 1, false, 0);
+    StoreTT(16, Key(2, 1), -100, 100, 0, 2, false, 0);  // shallower, same position
+    EXPECT_EQ(Probe(64, Key(2, 1)), TransShallow);
+    EXPECT_EQ(Probe(16, Key(2, 1)), TransExact);
+    EXPECT_EQ(score, 2);
+
+    StoreTT(100, Key(2, 1), -100, 100, 0, 3, false, 0);
+    StoreTT(200, Key(3, 2), -100, 100, 0, 4, false, 0);  // takes the empty slot 3
+    StoreTT(50, Key(2, 3), -100, 100, 0, 5, false, 0);   // both deeper and current
+    EXPECT_EQ(Probe(50, Key(2, 3)), TransNone);
+    EXPECT_EQ(Probe(100, Key(2, 1)), TransExact);
+    EXPECT_EQ(Probe(200, Key(3, 2)), TransExact);
+
+    tableAge = 6;  // a new search: both entries are stale now
+    StoreTT(50, Key(2, 3), -100, 100, 0, 5, false, 0);
+    EXPECT_EQ(Probe(50, Key(2, 3)), TransExact);
+    EXPECT_EQ(Probe(100, Key(2, 1)), TransNone);
+}
+
+TEST_F(TransTableTest, BusyCountStopsAtItsTopWithoutTouchingTheOtherBits) {
+    StoreTT(32, Key(10, 1), -100, 100, 0x4184, -100, false, 0);
+    for (int i = 0; i < 100; i++) EXPECT_EQ(Probe(32, Key(10, 1)), TransUpper);
+    EXPECT_FALSE(threat);
+    EXPECT_EQ(move, 0x4184);
+    EXPECT_EQ(Probe(32, Key(10, 1), true), TransBusy);
+}
