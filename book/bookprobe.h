@@ -1,7 +1,37 @@
-// Choosing and listing book moves.
+// Choosing and listing book moves. The book holds positions, not moves: the
+// candidates of a position are its legal moves that lead to a book position.
 #pragma once
 
-#include "board/position.h"
+#include <cstdint>
 
-// A legal book move for the side to move, or 0.
+#include "board/movegen.h"
+#include "board/position.h"
+#include "book/bookdb.h"
+#include "book/bookrecord.h"
+
+// The read handle of Book.db, opened on first use; building the book closes it.
+extern LazyDatabase bookDb;
+
+struct BookCandidate {
+    int32_t wins, losses, draws, eloSum, eloCount;  // the book record after the move
+    int32_t learnFlags;  // LearnPreferred, LearnAvoided
+    int32_t learnValue;  // carried, not used
+};
+
+// Every legal move may be a candidate.
+constexpr int MaxBookCandidates = MaxMoves;
+
+// The book record of a position key; false when there is none or no book.
+bool BookLookup(uint64_t key, BookRecord* record);
+// Appends to moves and candidates (from *count on) the legal moves of p
+// that lead to book positions, leaving out moves that would repeat a
+// position of the game. p is left as it was.
+void CollectBookMoves(Position* p, int* count, int* moves, BookCandidate* candidates);
+// Orders the candidates by games played, most first; ties keep their order.
+void SortBookMoves(int* moves, int count, BookCandidate* candidates);
+// The chance of each candidate; they sum to 1 when any move is playable.
+void BookWeights(const BookCandidate* candidates, double* weights, int count);
+// A legal book move for the side to move, drawn by weight, or 0.
 int ChooseBookMove(Position* p);
+// Prints the candidates of p with their statistics.
+void ShowBookMoves(Position* p);

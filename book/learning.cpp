@@ -1,3 +1,107 @@
 #include "book/learning.h"
 
-void LearnFromSaveFiles() {}
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "book/bookbuild.h"
+#include "frontend/input.h"
+#include "frontend/output.h"
+#include "frontend/state.h"
+
+LazyDatabase learnDb{"Learn.db"};
+
+namespace {
+
+void EncodeLearnRecord(const LearnRecord& r, unsigned char bytes[LearnRecordSize]) {
+    for (int i = 0; i < 4; i++) {
+        bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(r.flags) >> (8 * i));
+        bytes[4 + i] = static_cast<unsigned char>(static_cast<uint32_t>(r.value) >> (8 * i));
+    }
+}
+
+LearnRecord DecodeLearnRecord(const unsigned char bytes[LearnRecordSize]) {
+    uint32_t flags = 0, value = 0;
+    for (int i = 0; i < 4; i++) {
+        flags |= uint32_t(bytes[i]) << (8 * i);
+        value |= uint32_t(bytes[4 + i]) << (8 * i);
+    }
+    return {static_cast<int32_t>(flags), static_cast<int32_t>(value)};
+}
+
+// The move a preference word names (mark removed) in p, or 0.
+int ParsePreference(char* word, Position* p, int* flag) {
+    size_t length = strlen(word);
+    *flag = 0;
+    if (word[length - 1] == '!') *flag = LearnPreferred;
+    if (word[length - 1] == '?') *flag = LearnAvoided;
+    if (*flag) word[length - 1] = '\0';
+    int move = ParseSAN(word, p);
+    return move ? move : ParseCoordinates(p, word);
+}
+
+// A line of at most 1023 characters holds far fewer moves than the history.
+void ReadPreferenceLine(char* line) {
+    Position* p = NewPosition(InitialFen);
+    char* cursor = line;
+    while (char* word = NextToken(" \t\r\n", &cursor)) {
+        int flag;
+        int move = ParsePreference(word, p, &flag);
+        if (!move) {
+            Print(0, "can't parse >%s<\n", word);
+            break;
+        }
+        Print(0, "%s ", MoveToSAN(p, move));
+        MakeMove(p, move);
+        if (flag) PutLearnEntry(p->HashKey, 0, flag);
+    }
+    Print(0, "\n");
+    FreePosition(p);
+}
+
+}  // namespace
+
+bool LearnLookup(uint64_t key, LearnRecord* record) {
+    KeyValueDb* db = UseDatabase(learnDb);
+    unsigned char bytes[LearnRecordSize];
+    if (!db || GetRecord(db, key, bytes, LearnRecordSize) != 0) return false;
+    *record = DecodeLearnRecord(bytes);
+    return true;
+}
+
+void PutLearnEntry(uint64_t key, int32_t value, int32_t flags) {
+    int error = 0;
+    KeyValueDb* db = UseDatabaseForWriting(learnDb, &error);
+    unsigned char bytes[LearnRecordSize];
+    EncodeLearnRecord({flags, value}, bytes);
+    if (db) error = PutRecord(db, key, bytes, LearnRecordSize);
+    if (error) Print(0, "PutLearnEntry failed: %s\n", DatabaseError(error));
+}
+
+void LoadPreferences(const char* path) {
+    FILE* file = path ? fopen(path, "r") : nullptr;
+    if (!file) {
+        Print(0, "Can't open learn file %s\n", path ? path : "");
+        return;
+    }
+    char line[1024];
+    while (fgets(line, sizeof line, file))
+        if (line[0] != '#') ReadPreferenceLine(line);
+    fclose(file);
+    // Lookups reopen the file read-only.
+    ReleaseDatabase(learnDb);
+}
+
+void LearnFromSaveFiles() {
+    for (int n = 0;; n++) {
+        char name[32];
+        snprintf(name, sizeof name, "save_%03d.pgn", n);
+        struct stat status;
+        if (stat(name, &status) != 0) return;
+        Print(2, "Book learning with save file %s\n", name);
+        if (!BuildBook(name, 9)) return;
+        remove(name);
+    }
+}

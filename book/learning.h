@@ -1,5 +1,29 @@
-// Book learning from played games.
+// Book learning from played games, and the user's move preferences.
 #pragma once
 
-// Feeds the save files of earlier runs to the book and deletes them.
+#include <cstdint>
+
+#include "book/bookdb.h"
+
+// The handle of Learn.db, shared by lookups and the preference loader.
+extern LazyDatabase learnDb;
+
+// Learn.db value: two little-endian 32-bit ints, flags then value.
+struct LearnRecord {
+    int32_t flags;
+    int32_t value;  // written as 0, carried but not used
+};
+
+constexpr int LearnRecordSize = 8;
+constexpr int LearnPreferred = 1;  // "!": counts double
+constexpr int LearnAvoided = 2;    // "?": never played
+
+// The learn record of a position key; false when there is none.
+bool LearnLookup(uint64_t key, LearnRecord* record);
+// Stores (replacing) the learn record of key.
+void PutLearnEntry(uint64_t key, int32_t value, int32_t flags);
+// Reads move sequences with marked moves ("e4 e5 Nf3!") and stores the marks.
+void LoadPreferences(const char* path);
+// Feeds the save files of earlier runs to the book and deletes them; a file
+// the book could not take is kept, and learning stops there.
 void LearnFromSaveFiles();

@@ -1,14 +1,60 @@
-// Handlers for game records, the opening book and test suites. Each does
-// nothing until the subsystem it hands its argument to exists.
-#include "frontend/handlers.h"
+// Handlers for game records and the opening book.
+#include <cstdlib>
 
-void HandleLoad(char*) {}
-void HandleSave(char*) {}
-void HandleShowEco(char*) {}
-void HandleBuildEco(char*) {}
-void HandleBook(char*) {}
-void HandleBookup(char*) {}
-void HandlePrefs(char*) {}
-void HandleFlatten(char*) {}
+#include "book/bookbuild.h"
+#include "book/bookprobe.h"
+#include "book/flatten.h"
+#include "book/learning.h"
+#include "frontend/handlers.h"
+#include "frontend/output.h"
+#include "frontend/state.h"
+#include "records/eco.h"
+#include "records/pgnread.h"
+#include "records/pgnwrite.h"
+
+void HandleLoad(char* argument) {
+    if (!argument) {
+        Print(0, "Usage: load <filename>\n");
+        return;
+    }
+    Position* p = NewPosition(InitialFen);
+    p->BookMisses[White] = p->BookMisses[Black] = 0;
+    FreePosition(currentPosition);
+    currentPosition = p;
+    LoadGame(p, argument);
+}
+
+void HandleSave(char* argument) {
+    if (!argument) {
+        Print(0, "Usage: save <filename>\n");
+        return;
+    }
+    SaveGame(currentPosition, argument);
+}
+
+void HandleShowEco(char*) {
+    char text[EcoTextSize] = "";
+    GameEcoCode(currentPosition, text);
+    Print(0, "Eco code is %s\n", text);
+}
+
+void HandleBuildEco(char* argument) { BuildEcoDatabase(argument); }
+
+void HandleBook(char*) { ShowBookMoves(currentPosition); }
+
+void HandleBookup(char* argument) { BuildBook(argument, 0); }
+
+void HandlePrefs(char* argument) { LoadPreferences(argument); }
+
+void HandleFlatten(char* argument) {
+    if (!argument) {
+        Print(0, "Usage: flatten <count>\n");
+        return;
+    }
+    long threshold = strtol(argument, nullptr, 10);
+    FlattenBook(threshold < 1 ? 1u : threshold > 0x7FFFFFFF ? 0x7FFFFFFFu : unsigned(threshold));
+}
+
+// Test suites and annotation come with the EPD work.
 void HandleTest(char*) {}
 void HandleAnno(char*) {}

@@ -1,0 +1,22 @@
+// Building the opening book from PGN games: one result record per position
+// reached in the opening phase of each game.
+#pragma once
+
+#include <cstdint>
+
+#include "book/bookdb.h"
+
+// Games counted in the temporary database before it is merged into the book.
+constexpr int GamesPerMerge = 7000;
+
+// Adds the games of a PGN file to Book.db, printing the header line and the
+// final count at level. The book is rebuilt beside the old file and moved
+// into place only when complete. True when the games were added.
+bool BuildBook(const char* path, int level);
+// Adds one game to the record of key: result +1, 0 or -1 from the mover's
+// view, elo 0 for no rating.
+void AddGameResult(KeyValueDb* db, uint64_t key, int result, int elo);
+// Adds every record of tempDb into bookDb.
+void MergeIntoBook(KeyValueDb* tempDb, KeyValueDb* bookDb);
+// A fresh temporary database, or null (reported).
+KeyValueDb* CreateTempDatabase();

@@ -1,0 +1,105 @@
+#include "records/eco.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "frontend/input.h"
+#include "frontend/output.h"
+#include "frontend/state.h"
+
+LazyDatabase ecoDb{"Eco.db"};
+
+namespace {
+
+constexpr const char* EcoFile = "Eco.db";
+
+// Plays the legal SAN words of a move line on p; other words are passed
+// over. A line of at most 1023 characters holds far fewer moves than the history.
+void PlayMoveLine(Position* p, char* line) {
+    char* cursor = line;
+    while (char* word = NextToken(" \n\r\t", &cursor)) {
+        if (int move = ParseSAN(word, p)) MakeMove(p, move);
+    }
+}
+
+// Reads the entries of text into db; false after a failed store (reported).
+bool StoreEntries(FILE* text, KeyValueDb* db) {
+    char nameLine[1023], moveLine[1024];
+    while (fgets(nameLine, sizeof nameLine, text)) {
+        char* cursor = nameLine;
+        NextToken(" \t", &cursor);
+        char* name = NextToken("]\n\r", &cursor);
+        Print(0, ".");
+        if (!fgets(moveLine, sizeof moveLine, text)) break;
+        // A name line with nothing after its first word names nothing: its
+        // move line is read all the same, so the pairs stay in step.
+        if (!name) continue;
+        char stored[EcoTextSize];
+        snprintf(stored, sizeof stored, "%s", name);
+        Position* p = NewPosition(InitialFen);
+        PlayMoveLine(p, moveLine);
+        int error = PutRecord(db, p->HashKey, stored, static_cast<int>(strlen(stored)) + 1);
+        FreePosition(p);
+        if (error) {
+            Print(0, "Problem storing data: %s\n", DatabaseError(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void BuildEcoDatabase(const char* file) {
+    FILE* text = file ? fopen(file, "r") : nullptr;
+    if (!text) {
+        Print(0, "Can\u00b4t open file %s\n", file ? file : "");
+        return;
+    }
+    // Lookups must not read the file while it is replaced.
+    ReleaseDatabase(ecoDb);
+    int error = BeginFileRebuild(EcoFile, false);
+    KeyValueDb* db = error ? nullptr : OpenDatabase(RebuildFileName(EcoFile), DbAccess::Create, 0, false, &error);
+    if (!db) {
+        Print(0, "Can't open database: %s\n", DatabaseError(error));
+        AbandonFileRebuild(EcoFile);
+        fclose(text);
+        return;
+    }
+    bool complete = StoreEntries(text, db);
+    CloseDatabase(db);
+    fclose(text);
+    if (complete && (error = CommitFileRebuild(EcoFile)) != 0) {
+        Print(0, "Can't replace %s: %s\n", EcoFile, DatabaseError(error));
+        complete = false;
+    }
+    if (!complete) {
+        AbandonFileRebuild(EcoFile);
+        return;
+    }
+    Print(0, "\nECO database created.\n");
+}
+
+const char* EcoLookup(uint64_t key) {
+    static char text[EcoTextSize];
+    KeyValueDb* db = UseDatabase(ecoDb);
+    if (!db) return nullptr;
+    int size = 0;
+    if (GetRecordUpTo(db, key, text, EcoTextSize, &size) != 0) return nullptr;
+    text[size > 0 ? size - 1 : 0] = '\0';
+    return text;
+}
+
+bool GameEcoCode(const Position* p, char* buffer) {
+    bool found = false;
+    for (int i = 0; i <= p->Ply; i++) {
+        uint64_t key = i < p->Ply ? p->GameLog[i].HashKey : p->HashKey;
+        if (const char* text = EcoLookup(key)) {
+            strcpy(buffer, text);
+            found = true;
+        }
+    }
+    return found;
+}
