@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "board/makemove.h"
+#include "book/bookdb.h"
+#include "random_games.h"
+#include "records/pgnread.h"
+#include "records/pgnwrite.h"
+#include "records_testing.h"
+
+namespace {
+
+class PgnWriteTest : public ScratchDirTest {
+protected:
+    void SetUp() override {
+        ScratchDirTest::SetUp();
+        savedSide_ = engineSide;
+        strcpy(savedName_, opponentName);
+        engineSide = Black;
+        strcpy(opponentName, "Opponent");
+    }
+    void TearDown() override {
+        engineSide = savedSide_;
+        strcpy(opponentName, savedName_);
+        ScratchDirTest::TearDown();
+    }
+    // Saves the game the moves make from fen and returns the file's text.
+    std::string SaveMoves(const std::string& moves, const char* fen = InitialFen) {
+        Position* p = NewPosition(fen);
+        PlaySan(p, moves);
+        uint64_t key = p->HashKey;
+        int ply = p->Ply;
+        SaveGame(p, "game.pgn");
+        EXPECT_EQ(p->HashKey, key);
+        EXPECT_EQ(p->Ply, ply);
+        FreePosition(p);
+        return ReadFile("game.pgn");
+    }
+
+private:
+    int savedSide_ = Black;
+    char savedName_[sizeof opponentName];
+};
+
+// The tag section with the date and time blanked out.
+std::string Masked(const std::string& text) {
+    return std::regex_replace(
+        std::regex_replace(text, std::regex("\\[Date \"\\d{4}\\.\\d\\d\\.\\d\\d\"\\]"), "[Date \"D\"]"),
+        std::regex("\\[Time \"\\d\\d:\\d\\d:\\d\\d\"\\]"), "[Time \"T\"]");
+}
+
+const char* LongGame =
+    "e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6 O-O Be7 Re1 b5 Bb3 d6 c3 O-O h3 Nb8 d4 Nbd7 c4 c6 cxb5 axb5 Nc3 Bb7 Bg5 b4 "
+    "Nb1 h6 Bh4 c5 dxe5 Nxe4 Bxe7 Qxe7 exd6 Qf6 Nbd2 Nxd6 Nc4 Nxc4 Bxc4 Nb6 Ne5 Rae8 Bxf7+ Rxf7 Nxf7 Rxe1+ "
+    "Qxe1 Kxf7 Qe3 Qg5 Qxg5 hxg5 b3 Ke6 a3 Kd6 axb4 cxb4 Ra5 Nd5 f3 Bc8 Kf2 Bf5 Ra7 g6 Ra6+ Kc5 Ke1 Nf4 g3 "
+    "Nxh3 Kd2 Kb5 Rd6 Kc5 Ra6 Nf2 g4 Bd3 Re6";
+
+TEST_F(PgnWriteTest, WritesTagsMovesAndResultInTheFixedLayout) {
+    EXPECT_EQ(Masked(SaveMoves(LongGame)),
+              "[Event \"Kiv game\"]\n"
+              "[Site \"Your computer\"]\n"
+              "[Date \"D\"]\n"
+              "[Time \"T\"]\n"
+              "[Round \"?\"]\n"
+              "[White \"Opponent\"]\n"
+              "[Black \"Kiv 0.8.7b\"]\n"
+              "[Result \"*\"]\n"
+              "\n"
+              "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 \n"
+              "d6 8. c3 O-O 9. h3 Nb8 10. d4 Nbd7 11. c4 c6 12. cxb5 axb5 13. Nc3 Bb7 \n"
+              "14. Bg5 b4 15. Nb1 h6 16. Bh4 c5 17. dxe5 Nxe4 18. Bxe7 Qxe7 19. exd6 \n"
+              "Qf6 20. Nbd2 Nxd6 21. Nc4 Nxc4 22. Bxc4 Nb6 23. Ne5 Rae8 24. Bxf7+ Rxf7 \n"
+              "25. Nxf7 Rxe1+ 26. Qxe1 Kxf7 27. Qe3 Qg5 28. Qxg5 hxg5 29. b3 Ke6 30. a3 \n"
+              "Kd6 31. axb4 cxb4 32. Ra5 Nd5 33. f3 Bc8 34. Kf2 Bf5 35. Ra7 g6 36. Ra6+ \n"
+              "Kc5 37. Ke1 Nf4 38. g3 Nxh3 39. Kd2 Kb5 40. Rd6 Kc5 41. Ra6 Nf2 42. g4 \n"
+              "Bd3 43. Re6 \n"
+              "*\n"
+              "\n");
+}
+
+TEST_F(PgnWriteTest, DateAndTimeAreTheLocalClock) {
+    std::string text = SaveMoves("e4");
+    EXPECT_TRUE(std::regex_search(text, std::regex("\\[Date \"\\d{4}\\.\\d\\d\\.\\d\\d\"\\]\n\\[Time \"\\d\\d:\\d\\d:\\d\\d\"\\]\n")));
+}
+
+TEST_F(PgnWriteTest, ResultTagAndResultLineFollowTheGameStatus) {
+    struct Case {
+        const char* moves;
+        const char* tag;
+        const char* last;
+    } cases[] = {
+        {"f3 e5 g4 Qh4#", "0-1", "1. f3 e5 2. g4 Qh4# \n0-1 {Black mates}\n\n"},
+        {"e4 e5 Qh5 Nc6 Bc4 Nf6 Qxf7#", "1-0", "4. Qxf7# \n1-0 {White mates}\n\n"},
+        {"Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8", "1/2-1/2", "4. Ng1 Ng8 \n1/2-1/2 {Draw by repetition}\n\n"},
+        {"e4", "*", "1. e4 \n*\n\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text = SaveMoves(c.moves);
+        EXPECT_NE(text.find(std::string("[Result \"") + c.tag + "\"]\n\n"), std::string::npos) << c.moves;
+        EXPECT_TRUE(text.ends_with(c.last)) << text;
+    }
+}
+
+TEST_F(PgnWriteTest, StalemateIsADraw) {
+    std::string text = SaveMoves("Qb6", "k7/8/2Q5/8/8/8/8/K7 w - -");
+    EXPECT_NE(text.find("[Result \"1/2-1/2\"]"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("1. Qb6 \n1/2-1/2 {Stalemate}\n\n")) << text;
+}
+
+TEST_F(PgnWriteTest, NamesThePlayersBySide) {
+    engineSide = White;
+    strcpy(opponentName, "Hans");
+    std::string text = SaveMoves("e4");
+    EXPECT_NE(text.find("[White \"Kiv 0.8.7b\"]\n[Black \"Hans\"]\n"), std::string::npos);
+}
+
+TEST_F(PgnWriteTest, GameSetUpWithBlackToMoveStillStartsAtMoveOne) {
+    std::string text = SaveMoves("e5 Nf3", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
+    EXPECT_NE(text.find("\n\n1. e5 Nf3 \n*\n"), std::string::npos) << text;
+}
+
+TEST_F(PgnWriteTest, NoMovesLeavesAnExistingFileUntouched) {
+    WriteFile("game.pgn", "keep me");
+    Position* p = NewPosition(InitialFen);
+    SaveGame(p, "game.pgn");
+    SaveGame(p, "new.pgn");
+    FreePosition(p);
+    EXPECT_EQ(ReadFile("game.pgn"), "keep me");
+    EXPECT_FALSE(FileExists("new.pgn"));
+}
+
+TEST_F(PgnWriteTest, UnwritableFileIsIgnored) {
+    Position* p = NewPosition(InitialFen);
+    PlaySan(p, "e4");
+    SaveGame(p, "no/such/dir/game.pgn");
+    EXPECT_EQ(p->Ply, 1);
+    FreePosition(p);
+}
+
+TEST_F(PgnWriteTest, EcoTagCarriesTheCodeOfTheDeepestClassifiedPosition) {
+    WriteFile("eco.txt", "ECO B20 Sicilian Defense\n1. e4 c5\nECO C20 King's Pawn Game\n1. e4 e5\n");
+    CaptureOutput([] { BuildEcoDatabase("eco.txt"); });
+    EXPECT_NE(SaveMoves("e4 c5 Nf3").find("[Round \"?\"]\n[ECO \"B20\"]\n[White "), std::string::npos);
+    EXPECT_EQ(SaveMoves("d4 d5").find("[ECO "), std::string::npos);
+}
+
+TEST_F(PgnWriteTest, SavedGamesLoadBackWithTheSameMoves) {
+    for (uint64_t seed = 1; seed <= 20; seed++) {
+        Position* game = nullptr;
+        RandomGame(seed, 150, [&](Position* p, int) {
+            FreePosition(game);
+            game = CopyPosition(p);
+        });
+        SaveGame(game, "game.pgn");
+        Position* loaded = NewPosition(InitialFen);
+        LoadGame(loaded, "game.pgn");
+        ASSERT_EQ(loaded->Ply, game->Ply) << seed;
+        for (int i = 0; i < game->Ply; i++) ASSERT_EQ(loaded->GameLog[i].Move, game->GameLog[i].Move) << seed;
+        EXPECT_EQ(loaded->HashKey, game->HashKey);
+        FreePosition(loaded);
+        FreePosition(game);
+    }
+}
+
+TEST_F(PgnWriteTest, PgnExtractAcceptsSavedGames) {
+    const char* checker = "/usr/games/pgn-extract";
+    if (!FileExists(checker)) checker = "/usr/bin/pgn-extract";
+    if (!FileExists(checker)) GTEST_SKIP() << "pgn-extract is not installed";
+    std::string all;
+    for (const char* moves : {LongGame, "f3 e5 g4 Qh4#", "Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8", "e4 d5 exd5 Qxd5 Nc3"})
+        all += SaveMoves(moves);
+    for (uint64_t seed = 100; seed < 110; seed++) {
+        Position* game = nullptr;
+        RandomGame(seed, 400, [&](Position* p, int) {
+            FreePosition(game);
+            game = CopyPosition(p);
+        });
+        SaveGame(game, "game.pgn");
+        FreePosition(game);
+        all += ReadFile("game.pgn");
+    }
+    WriteFile("all.pgn", all);
+    std::string command = std::string(checker) + " -s -r all.pgn > check.txt 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0);
+    EXPECT_EQ(ReadFile("check.txt"), "");
+}
+
+class SaveFileNameTest : public ScratchDirTest {};
+
+TEST_F(SaveFileNameTest, FindsTheFirstFreeNumber) {
+    EXPECT_STREQ(NextSaveFileName(), "save_000.pgn");
+    WriteFile("save_001.pgn", "");
+    EXPECT_STREQ(NextSaveFileName(), "save_000.pgn");
+    WriteFile("save_000.pgn", "");
+    WriteFile("save_002.pgn", "");
+    EXPECT_STREQ(NextSaveFileName(), "save_003.pgn");
+}
+
+}  // namespace

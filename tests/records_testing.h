@@ -1,0 +1,96 @@
+// Helpers for the tests of game records and the book: a scratch working
+// directory per test, files in it, and the database handles closed between
+// tests so that none points into another test's directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "book/bookprobe.h"
+#include "book/learning.h"
+#include "frontend/state.h"
+#include "records/eco.h"
+#include "records/pgnread.h"
+
+inline void ReleaseRecordDatabases() {
+    ReleaseDatabase(bookDb);
+    ReleaseDatabase(learnDb);
+    ReleaseDatabase(ecoDb);
+}
+
+// Runs each test in a fresh temporary working directory.
+class ScratchDirTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ReleaseRecordDatabases();
+        ResetPgnReader();
+        char cwd[PATH_MAX];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        home_ = cwd;
+        char pattern[] = "/tmp/kiv_records_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+    }
+    void TearDown() override {
+        ReleaseRecordDatabases();
+        ASSERT_EQ(chdir(home_.c_str()), 0);
+        std::string command = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+    const std::string& Dir() const { return dir_; }
+
+private:
+    std::string home_, dir_;
+};
+
+inline void WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream out(name, std::ios::binary);
+    out << text;
+}
+
+inline std::string ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline bool FileExists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
+
+// Plays space-separated SAN moves on p; fails the test on an illegal one.
+inline void PlaySan(Position* p, const std::string& moves) {
+    std::istringstream words(moves);
+    std::string word;
+    while (words >> word) {
+        int move = ParseSAN(word.c_str(), p);
+        ASSERT_NE(move, 0) << word;
+        MakeMove(p, move);
+    }
+}
+
+// The key of the position the moves reach from the initial position.
+inline uint64_t KeyAfter(const std::string& moves, const char* fen = InitialFen) {
+    Position* p = NewPosition(fen);
+    PlaySan(p, moves);
+    uint64_t key = p->HashKey;
+    FreePosition(p);
+    return key;
+}
+
+// Runs f with standard output captured and returns what it printed.
+template <typename F>
+std::string CaptureOutput(F f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
