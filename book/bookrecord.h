@@ -38,8 +38,9 @@ inline uint32_t BookGames(const BookRecord& r) {
 }
 
 // Adds the games and ratings of b into a. Counts stop at the largest int
-// instead of wrapping; ratings are added only while their sum fits in 32
-// unsigned bits, so the average rating stays right.
+// instead of wrapping. Ratings are added only while their sum fits in 32
+// unsigned bits; beyond that the larger sample of the two stands for both,
+// so the average rating stays right.
 inline void AddBookRecord(BookRecord& a, const BookRecord& b) {
     auto add = [](int32_t x, int32_t y) {
         int64_t sum = int64_t(x) + y;
@@ -52,5 +53,8 @@ inline void AddBookRecord(BookRecord& a, const BookRecord& b) {
     if (elo <= UINT32_MAX) {
         a.eloSum = static_cast<int32_t>(static_cast<uint32_t>(elo));
         a.eloCount = add(a.eloCount, b.eloCount);
+    } else if (uint32_t(b.eloCount) > uint32_t(a.eloCount)) {
+        a.eloSum = b.eloSum;
+        a.eloCount = b.eloCount;
     }
 }

@@ -1,0 +1,442 @@
+#include <gtest/gtest.h>
+
+#include <db.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/keys.h"
+#include "board/movegen.h"
+#include "book/bookbuild.h"
+#include "book/bookdb.h"
+#include "book/bookprobe.h"
+#include "book/bookrecord.h"
+#include "book/flatten.h"
+#include "book/learning.h"
+#include "random_games.h"
+#include "records_testing.h"
+
+// Found by argument lookup, so outside the anonymous namespace.
+bool operator==(const BookRecord& a, const BookRecord& b) {
+    return a.wins == b.wins && a.losses == b.losses && a.draws == b.draws && a.eloSum == b.eloSum &&
+           a.eloCount == b.eloCount;
+}
+
+std::ostream& operator<<(std::ostream& out, const BookRecord& r) {
+    return out << "{" << r.wins << ", " << r.losses << ", " << r.draws << ", " << r.eloSum << ", " << r.eloCount
+               << "}";
+}
+
+namespace {
+
+class BookTest : public ScratchDirTest {
+protected:
+    // Writes the records straight into Book.db, keyed by the positions the moves reach.
+    static void WriteBook(const std::vector<std::pair<std::string, BookRecord>>& records) {
+        int error = 0;
+        KeyValueDb* db = OpenDatabase("Book.db", DbAccess::Create, 0, false, &error);
+        ASSERT_NE(db, nullptr) << DatabaseError(error);
+        for (const auto& [moves, record] : records) {
+            unsigned char bytes[BookRecordSize];
+            EncodeBookRecord(record, bytes);
+            ASSERT_EQ(PutRecord(db, KeyAfter(moves), bytes, BookRecordSize), 0);
+        }
+        CloseDatabase(db);
+        ReleaseDatabase(bookDb);
+    }
+    static BookRecord Record(const std::string& moves) {
+        BookRecord record{-1, -1, -1, -1, -1};
+        BookLookup(KeyAfter(moves), &record);
+        return record;
+    }
+    static bool InBook(const std::string& moves) {
+        BookRecord record;
+        return BookLookup(KeyAfter(moves), &record);
+    }
+    static int CountRecords(const char* file) {
+        int error = 0;
+        KeyValueDb* db = OpenDatabase(file, DbAccess::ReadOnly, 0, true, &error);
+        if (!db) return -1;
+        DbCursor* cursor = OpenCursor(db, &error);
+        int count = 0;
+        uint64_t key;
+        unsigned char bytes[BookRecordSize];
+        while (NextRecord(cursor, &key, bytes, BookRecordSize)) count++;
+        CloseCursor(cursor);
+        CloseDatabase(db);
+        return count;
+    }
+    static std::string Build(const std::string& pgn, int level = 0) {
+        WriteFile("games.pgn", pgn);
+        return CaptureOutput([level] { BuildBook("games.pgn", level); });
+    }
+    static void BuildEco(const std::string& text) {
+        WriteFile("eco.txt", text);
+        CaptureOutput([] { BuildEcoDatabase("eco.txt"); });
+    }
+    static std::string Show(const std::string& moves) {
+        Position* p = NewPosition(InitialFen);
+        PlaySan(p, moves);
+        std::string text = CaptureOutput([p] { ShowBookMoves(p); });
+        FreePosition(p);
+        return text;
+    }
+};
+
+std::string Game(const std::string& tags, const std::string& moves) { return tags + "\n" + moves + "\n\n"; }
+
+TEST_F(BookTest, CountsEachPositionFromTheMoversView) {
+    std::string text = Build(Game("[Result \"1-0\"]\n[WhiteElo \"2400\"]\n", "1. e4 e5 2. Nf3 1-0") +
+                             Game("[Result \"0-1\"]\n[BlackElo \"2200\"]\n", "1. e4 e5 2. d4 0-1"));
+    EXPECT_EQ(text, "   Parsing PGN file games.pgn. '.'= 100 Games\n(2)\n");
+    EXPECT_EQ(Record("e4"), (BookRecord{1, 1, 0, 2400, 1}));
+    EXPECT_EQ(Record("e4 e5"), (BookRecord{1, 1, 0, 2200, 1}));
+    EXPECT_EQ(Record("e4 e5 Nf3"), (BookRecord{1, 0, 0, 2400, 1}));
+    EXPECT_EQ(Record("e4 e5 d4"), (BookRecord{0, 1, 0, 0, 0}));
+    EXPECT_FALSE(InBook(""));
+}
+
+TEST_F(BookTest, OnlyDecidedAndDrawnGamesCount) {
+    std::string text = Build(Game("[Result \"*\"]\n", "1. e4 *") + Game("[Event \"no result\"]\n", "1. d4 1-0") +
+                             Game("[Result \"1/2-1/2\"]\n", "1. c4 1/2-1/2") + Game("[Result \"1-0\"]\n", "1. e4 xx Nf3! e5 1-0"));
+    EXPECT_EQ(text, "   Parsing PGN file games.pgn. '.'= 100 Games\n(2)\n");
+    EXPECT_EQ(Record("c4"), (BookRecord{0, 0, 1, 0, 0}));
+    EXPECT_EQ(Record("e4"), (BookRecord{1, 0, 0, 0, 0}));
+    EXPECT_EQ(Record("e4 e5"), (BookRecord{0, 1, 0, 0, 0}));
+    EXPECT_FALSE(InBook("d4"));
+}
+
+TEST_F(BookTest, HeaderAndCountGoOutAtTheGivenLevel) {
+    EXPECT_EQ(Build(Game("[Result \"1-0\"]\n", "1. e4 1-0"), 9), "");
+    EXPECT_EQ(Record("e4"), (BookRecord{1, 0, 0, 0, 0}));
+}
+
+// A game's moves and the keys of the positions they reach.
+struct PlayedGame {
+    std::string pgn;
+    std::vector<std::string> prefixes;  // the moves up to each ply
+};
+
+PlayedGame RandomPgnGame(uint64_t seed, int plies, const char* result) {
+    PlayedGame game;
+    std::string moves, numbered;
+    int ply = 0;
+    RandomGame(seed, plies, [&](Position* p, int move) {
+        UnmakeMove(p, move);
+        std::string san = MoveToSAN(p, move);
+        MakeMove(p, move);
+        if (ply % 2 == 0) numbered += std::to_string(ply / 2 + 1) + ". ";
+        numbered += san + " ";
+        moves += san + " ";
+        game.prefixes.push_back(moves);
+        ply++;
+    });
+    game.pgn = Game(std::string("[Result \"") + result + "\"]\n", numbered + result);
+    return game;
+}
+
+TEST_F(BookTest, WithoutEcoOnlyTheFirstTwentyPositionsOfTheFileAreStored) {
+    PlayedGame first = RandomPgnGame(7, 30, "1-0");
+    PlayedGame second = RandomPgnGame(8, 30, "0-1");
+    ASSERT_EQ(first.prefixes.size(), 30u);
+    Build(first.pgn + second.pgn);
+    for (int ply = 0; ply < 30; ply++) EXPECT_EQ(InBook(first.prefixes[ply]), ply < 20) << ply;
+    EXPECT_FALSE(InBook(second.prefixes[0]));
+    EXPECT_EQ(CountRecords("Book.db"), 20);
+}
+
+TEST_F(BookTest, PositionsTheEcoDatabaseKnowsRestartTheOpeningPhase) {
+    PlayedGame game = RandomPgnGame(11, 60, "1/2-1/2");
+    ASSERT_EQ(game.prefixes.size(), 60u);
+    // Ply 30 (index 29) is a classified position.
+    BuildEco("ECO X00 Middle\n" + game.prefixes[29] + "\n");
+    Build(game.pgn);
+    for (int ply = 1; ply <= 60; ply++)
+        EXPECT_EQ(InBook(game.prefixes[ply - 1]), ply <= 20 || (ply >= 30 && ply <= 50)) << ply;
+}
+
+TEST_F(BookTest, EveryHundredGamesADotAndEverySevenThousandACountAndAMerge) {
+    BuildEco("ECO C20 King's Pawn\n1. e4\n");
+    std::string pgn;
+    for (int i = 0; i < GamesPerMerge + 1; i++) pgn += "[Result \"1-0\"]\n\n1. e4 1-0\n\n";
+    std::string text = Build(pgn);
+    EXPECT_EQ(text, "   Parsing PGN file games.pgn. '.'= 100 Games\n" + std::string(70, '.') + "(7000)\n(7001)\n");
+    EXPECT_EQ(Record("e4"), (BookRecord{GamesPerMerge + 1, 0, 0, 0, 0}));
+}
+
+TEST_F(BookTest, ABuildAddsToTheBookThatIsThere) {
+    Build(Game("[Result \"1-0\"]\n[WhiteElo \"2500\"]\n", "1. e4 1-0"));
+    Build(Game("[Result \"0-1\"]\n[WhiteElo \"2300\"]\n", "1. e4 0-1"));
+    EXPECT_EQ(Record("e4"), (BookRecord{1, 1, 0, 4800, 2}));
+    EXPECT_FALSE(FileExists("Book.db.new"));
+}
+
+TEST_F(BookTest, AnUnreadablePgnFileLeavesTheBook) {
+    Build(Game("[Result \"1-0\"]\n", "1. e4 1-0"));
+    std::string before = ReadFile("Book.db");
+    EXPECT_EQ(CaptureOutput([] { BuildBook("missing.pgn", 0); }), "Can't open bookfile.\n");
+    EXPECT_EQ(CaptureOutput([] { BuildBook(nullptr, 0); }), "Can't open bookfile.\n");
+    EXPECT_EQ(ReadFile("Book.db"), before);
+}
+
+TEST_F(BookTest, RatingSumsStopBeforeTheyOverflow) {
+    WriteBook({{"e4", {5, 0, 0, int32_t(4294960000u), 1717984}}});
+    Build(Game("[Result \"1-0\"]\n[WhiteElo \"9999\"]\n", "1. e4 1-0"));
+    EXPECT_EQ(Record("e4"), (BookRecord{6, 0, 0, int32_t(4294960000u), 1717984}));
+}
+
+TEST_F(BookTest, FilesHoldLittleEndianKeysAndTwentyByteRecords) {
+    Build(Game("[Result \"1-0\"]\n[WhiteElo \"2500\"]\n", "1. e4 1-0"));
+    DB* db = nullptr;
+    ASSERT_EQ(db_create(&db, nullptr, 0), 0);
+    ASSERT_EQ(db->open(db, nullptr, "Book.db", nullptr, DB_BTREE, DB_RDONLY, 0), 0);
+    DBC* cursor = nullptr;
+    ASSERT_EQ(db->cursor(db, nullptr, &cursor, 0), 0);
+    DBT key, data;
+    memset(&key, 0, sizeof key);
+    memset(&data, 0, sizeof data);
+    ASSERT_EQ(cursor->get(cursor, &key, &data, DB_NEXT), 0);
+    uint64_t expected = KeyAfter("e4");
+    ASSERT_EQ(key.size, 8u);
+    for (int i = 0; i < 8; i++) EXPECT_EQ(static_cast<unsigned char*>(key.data)[i], (expected >> (8 * i)) & 0xFF);
+    const unsigned char record[20] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC4, 0x09, 0, 0, 1, 0, 0, 0};
+    ASSERT_EQ(data.size, 20u);
+    EXPECT_EQ(memcmp(data.data, record, 20), 0);
+    EXPECT_EQ(cursor->get(cursor, &key, &data, DB_NEXT), DB_NOTFOUND);
+    cursor->close(cursor);
+    db->close(db, 0);
+}
+
+// --- probing ---
+
+TEST_F(BookTest, OneWonGameGivesItsMoveWhateverTheDraw) {
+    Build(Game("[Result \"1-0\"]\n", "1. e4 e5 1-0"));
+    Position* p = NewPosition(InitialFen);
+    int e4 = ParseSAN("e4", p);
+    for (uint64_t seed = 0; seed < 50; seed++) {
+        SeedRandom(seed);
+        EXPECT_EQ(ChooseBookMove(p), e4) << seed;
+    }
+    EXPECT_EQ(p->Ply, 0);
+    EXPECT_EQ(p->HashKey, KeyAfter(""));
+    FreePosition(p);
+    EXPECT_EQ(Show(""), "\tmove    count  win loss draw av. elo prop\n"
+                        "\t   e4       1 100%   0%   0%     0 100\n\n");
+}
+
+TEST_F(BookTest, ListsCandidatesByGamesWithStatisticsAndChances) {
+    WriteBook({{"Nf3", {3, 0, 0, 0, 0}},
+               {"c4", {0, 6, 4, 0, 0}},
+               {"e4", {30, 20, 50, 250000, 100}},
+               {"d4", {10, 5, 5, 0, 0}}});
+    EXPECT_EQ(Show(""),
+              "\tmove    count  win loss draw av. elo prop\n"
+              "\t   e4     100  30%  20%  50%  2500  85\n"
+              "\t   d4      20  50%  25%  25%     0  15\n"
+              "\t   c4      10   0%  60%  40%     0   0\n"
+              "\t  Nf3       3 100%   0%   0%     0   0\n"
+              "\n");
+}
+
+// The weights of the candidates of the initial position, by SAN.
+std::map<std::string, double> Weights() {
+    Position* p = NewPosition(InitialFen);
+    int moves[MaxBookCandidates];
+    BookCandidate candidates[MaxBookCandidates];
+    double weights[MaxBookCandidates];
+    int count = 0;
+    CollectBookMoves(p, &count, moves, candidates);
+    SortBookMoves(moves, count, candidates);
+    BookWeights(candidates, weights, count);
+    std::map<std::string, double> result;
+    for (int i = 0; i < count; i++) result[MoveToSAN(p, moves[i])] = weights[i];
+    FreePosition(p);
+    return result;
+}
+
+TEST_F(BookTest, MovesWithAtMostASixteenthOfTheGamesGetNoChance) {
+    struct Case {
+        int major, minor;
+        bool minorPlayable;
+    } cases[] = {{94, 6, false}, {75, 5, false}, {93, 7, true}};
+    for (const Case& c : cases) {
+        WriteBook({{"e4", {c.major, 0, 0, 0, 0}}, {"d4", {c.minor, 0, 0, 0, 0}}});
+        std::map<std::string, double> weights = Weights();
+        EXPECT_EQ(weights["d4"] > 0, c.minorPlayable) << c.minor << " of " << c.major + c.minor;
+        EXPECT_DOUBLE_EQ(weights["e4"] + weights["d4"], 1.0);
+        std::remove("Book.db");
+    }
+}
+
+TEST_F(BookTest, WeightGrowsWithWinsDrawsAndRating) {
+    WriteBook({{"e4", {10, 0, 0, 20000, 10}}, {"d4", {5, 0, 10, 0, 0}}, {"c4", {0, 20, 10, 0, 0}}});
+    std::map<std::string, double> weights = Weights();
+    // 2000 x 20 against 2000 (no rating) x 20; no wins, no chance.
+    EXPECT_DOUBLE_EQ(weights["e4"], 0.5);
+    EXPECT_DOUBLE_EQ(weights["d4"], 0.5);
+    EXPECT_EQ(weights["c4"], 0.0);
+}
+
+TEST_F(BookTest, PreferredMovesCountDoubleAndAvoidedOnesAreNeverPlayed) {
+    WriteBook({{"e4", {12, 0, 0, 0, 0}}, {"d4", {11, 0, 0, 0, 0}}, {"c4", {10, 0, 0, 0, 0}}});
+    PutLearnEntry(KeyAfter("d4"), 0, LearnPreferred);
+    PutLearnEntry(KeyAfter("c4"), 0, LearnAvoided);
+    PutLearnEntry(KeyAfter("a3"), 0, LearnPreferred);
+    ReleaseDatabase(learnDb);
+    std::map<std::string, double> weights = Weights();
+    EXPECT_EQ(weights.size(), 3u) << "a learn record without a book record is no candidate";
+    // 2000 x 24 against 2 x 2000 x 22.
+    EXPECT_DOUBLE_EQ(weights["e4"], 48000.0 / 136000);
+    EXPECT_DOUBLE_EQ(weights["d4"], 88000.0 / 136000);
+    EXPECT_EQ(weights["c4"], 0.0);
+    EXPECT_EQ(Show(""),
+              "\tmove    count  win loss draw av. elo prop\n"
+              "\t   e4      12 100%   0%   0%     0  35\n"
+              "\t   d4!     11 100%   0%   0%     0  65\n"
+              "\t   c4?     10 100%   0%   0%     0   0\n"
+              "\n");
+    Position* p = NewPosition(InitialFen);
+    int c4 = ParseSAN("c4", p);
+    for (uint64_t seed = 0; seed < 200; seed++) {
+        SeedRandom(seed);
+        EXPECT_NE(ChooseBookMove(p), c4);
+    }
+    FreePosition(p);
+}
+
+TEST_F(BookTest, EqualCountsKeepTheLegalMoveOrder) {
+    WriteBook({{"h3", {4, 0, 0, 0, 0}}, {"a3", {4, 0, 0, 0, 0}}, {"Nc3", {4, 0, 0, 0, 0}}, {"e4", {9, 0, 0, 0, 0}}});
+    Position* p = NewPosition(InitialFen);
+    int legal[MaxMoves];
+    int legalCount = GenLegal(p, legal);
+    std::vector<int> expectedTail;
+    for (int i = 0; i < legalCount; i++) {
+        std::string san = MoveToSAN(p, legal[i]);
+        if (san == "h3" || san == "a3" || san == "Nc3") expectedTail.push_back(legal[i]);
+    }
+    int moves[MaxBookCandidates];
+    BookCandidate candidates[MaxBookCandidates];
+    int count = 0;
+    CollectBookMoves(p, &count, moves, candidates);
+    SortBookMoves(moves, count, candidates);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(moves[0], ParseSAN("e4", p));
+    EXPECT_EQ(std::vector<int>(moves + 1, moves + 4), expectedTail);
+    FreePosition(p);
+}
+
+TEST_F(BookTest, AMoveThatRepeatsAGamePositionIsNotOffered) {
+    // After 1.Nf3 Nf6 2.Ng1, Black's Ng8 would bring back the initial position.
+    WriteBook({{"Nf3 Nf6 Ng1 Ng8", {5, 0, 0, 0, 0}}, {"Nf3 Nf6 Ng1 Nc6", {1, 0, 0, 0, 0}}});
+    Position* game = NewPosition(InitialFen);
+    PlaySan(game, "Nf3 Nf6 Ng1");
+    int expected = ParseSAN("Nc6", game);
+    for (uint64_t seed = 0; seed < 20; seed++) {
+        SeedRandom(seed);
+        EXPECT_EQ(ChooseBookMove(game), expected);
+    }
+    // The same position set up from text has no history to repeat.
+    Position* setUp = NewPosition("rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -");
+    EXPECT_EQ(setUp->HashKey, game->HashKey);
+    EXPECT_NE(Show("Nf3 Nf6 Ng1").find("Nc6"), std::string::npos);
+    std::string listed = CaptureOutput([setUp] { ShowBookMoves(setUp); });
+    EXPECT_NE(listed.find("Ng8"), std::string::npos);
+    EXPECT_EQ(Show("Nf3 Nf6 Ng1").find("Ng8"), std::string::npos);
+    FreePosition(setUp);
+    FreePosition(game);
+}
+
+TEST_F(BookTest, ChoicesFollowTheWeights) {
+    WriteBook({{"e4", {30, 0, 0, 0, 0}}, {"d4", {10, 0, 0, 0, 0}}});
+    Position* p = NewPosition(InitialFen);
+    int e4 = ParseSAN("e4", p);
+    SeedRandom(4242);
+    int e4Count = 0;
+    constexpr int Draws = 4000;
+    for (int i = 0; i < Draws; i++) e4Count += ChooseBookMove(p) == e4;
+    EXPECT_NEAR(e4Count / double(Draws), 0.75, 0.03);
+    FreePosition(p);
+}
+
+TEST_F(BookTest, NoUsableMoveGivesNone) {
+    Position* p = NewPosition(InitialFen);
+    EXPECT_EQ(ChooseBookMove(p), 0);
+    WriteBook({{"e4", {0, 3, 1, 0, 0}}});
+    EXPECT_EQ(ChooseBookMove(p), 0);
+    FreePosition(p);
+}
+
+TEST_F(BookTest, MissingEmptyTruncatedOrForeignBookIsNoBook) {
+    const std::string header = "\tmove    count  win loss draw av. elo prop\n\n";
+    EXPECT_EQ(Show(""), header);
+    Build(Game("[Result \"1-0\"]\n", "1. e4 1-0"));
+    std::string good = ReadFile("Book.db");
+    const std::string broken[] = {"", "[Event \"not a database\"]\n", good.substr(0, good.size() / 2),
+                                  good.substr(0, 4096), std::string(good.size(), '\0')};
+    for (const std::string& contents : broken) {
+        ReleaseDatabase(bookDb);
+        WriteFile("Book.db", contents);
+        Position* p = NewPosition(InitialFen);
+        EXPECT_EQ(ChooseBookMove(p), 0);
+        FreePosition(p);
+        EXPECT_EQ(Show(""), header);
+        EXPECT_EQ(CaptureOutput([] { FlattenBook(1); }), "");
+    }
+}
+
+TEST_F(BookTest, BuildingOnAForeignBookIsRefusedAndLeavesIt) {
+    WriteFile("games.pgn", Game("[Result \"1-0\"]\n", "1. e4 1-0"));
+    WriteFile("Book.db", "[Event \"not a database\"]\n");
+    std::string text = CaptureOutput([] { BuildBook("games.pgn", 0); });
+    EXPECT_TRUE(text.starts_with("   Parsing PGN file games.pgn. '.'= 100 Games\nCan't open database: ")) << text;
+    EXPECT_EQ(ReadFile("Book.db"), "[Event \"not a database\"]\n");
+    EXPECT_FALSE(FileExists("Book.db.new"));
+    // An empty file holds nothing to lose: the build starts a new book in it.
+    WriteFile("Book.db", "");
+    CaptureOutput([] { BuildBook("games.pgn", 0); });
+    EXPECT_EQ(Record("e4"), (BookRecord{1, 0, 0, 0, 0}));
+}
+
+TEST_F(BookTest, DamagedBookNeverBreaksProbingFlatteningOrBuilding) {
+    // A book of some size: every position of a few hundred short games.
+    std::vector<std::pair<std::string, BookRecord>> records;
+    for (uint64_t seed = 0; seed < 300; seed++) {
+        PlayedGame game = RandomPgnGame(1000 + seed, 12, "1-0");
+        for (const std::string& prefix : game.prefixes) records.push_back({prefix, {1, 2, 3, 2400, 1}});
+    }
+    records.push_back({"e4", {10, 0, 0, 0, 0}});
+    WriteBook(records);
+    std::string good = ReadFile("Book.db");
+    WriteFile("games.pgn", Game("[Result \"1-0\"]\n", "1. e4 e5 1-0"));
+    std::mt19937 random(99);
+    for (int round = 0; round < 25; round++) {
+        std::string damaged = good;
+        if (round % 3 == 0) {
+            damaged.resize(random() % good.size());
+        } else {
+            int count = 1 + random() % 40;
+            for (int i = 0; i < count; i++) damaged[random() % damaged.size()] = static_cast<char>(random());
+        }
+        ReleaseDatabase(bookDb);
+        WriteFile("Book.db", damaged);
+        Position* p = NewPosition(InitialFen);
+        int move = ChooseBookMove(p);
+        int legal[MaxMoves];
+        int legalCount = GenLegal(p, legal);
+        EXPECT_TRUE(move == 0 || std::find(legal, legal + legalCount, move) != legal + legalCount);
+        CaptureOutput([p] { ShowBookMoves(p); });
+        FreePosition(p);
+        CaptureOutput([] { FlattenBook(1); });
+        bool built = false;
+        CaptureOutput([&built] { built = BuildBook("games.pgn", 0); });
+        if (!built) {
+            EXPECT_EQ(ReadFile("Book.db"), damaged) << round;
+        }
+    }
+}
+
+}  // namespace
