@@ -17,7 +17,6 @@
 #include "book/bookrecord.h"
 #include "book/flatten.h"
 #include "book/learning.h"
-#include "random_games.h"
 #include "records_testing.h"
 
 // Found by argument lookup, so outside the anonymous namespace.
@@ -87,8 +86,6 @@ protected:
     }
 };
 
-std::string Game(const std::string& tags, const std::string& moves) { return tags + "\n" + moves + "\n\n"; }
-
 TEST_F(BookTest, CountsEachPositionFromTheMoversView) {
     std::string text = Build(Game("[Result \"1-0\"]\n[WhiteElo \"2400\"]\n", "1. e4 e5 2. Nf3 1-0") +
                              Game("[Result \"0-1\"]\n[BlackElo \"2200\"]\n", "1. e4 e5 2. d4 0-1"));
@@ -113,30 +110,6 @@ TEST_F(BookTest, OnlyDecidedAndDrawnGamesCount) {
 TEST_F(BookTest, HeaderAndCountGoOutAtTheGivenLevel) {
     EXPECT_EQ(Build(Game("[Result \"1-0\"]\n", "1. e4 1-0"), 9), "");
     EXPECT_EQ(Record("e4"), (BookRecord{1, 0, 0, 0, 0}));
-}
-
-// A game's moves and the keys of the positions they reach.
-struct PlayedGame {
-    std::string pgn;
-    std::vector<std::string> prefixes;  // the moves up to each ply
-};
-
-PlayedGame RandomPgnGame(uint64_t seed, int plies, const char* result) {
-    PlayedGame game;
-    std::string moves, numbered;
-    int ply = 0;
-    RandomGame(seed, plies, [&](Position* p, int move) {
-        UnmakeMove(p, move);
-        std::string san = MoveToSAN(p, move);
-        MakeMove(p, move);
-        if (ply % 2 == 0) numbered += std::to_string(ply / 2 + 1) + ". ";
-        numbered += san + " ";
-        moves += san + " ";
-        game.prefixes.push_back(moves);
-        ply++;
-    });
-    game.pgn = Game(std::string("[Result \"") + result + "\"]\n", numbered + result);
-    return game;
 }
 
 TEST_F(BookTest, WithoutEcoOnlyTheFirstTwentyPositionsOfTheFileAreStored) {

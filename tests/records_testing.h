@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "board/makemove.h"
 #include "board/notation.h"
@@ -20,6 +21,7 @@
 #include "frontend/state.h"
 #include "records/eco.h"
 #include "records/pgnread.h"
+#include "random_games.h"
 
 inline void ReleaseRecordDatabases() {
     ReleaseDatabase(bookDb);
@@ -94,3 +96,31 @@ std::string CaptureOutput(F f) {
     f();
     return testing::internal::GetCapturedStdout();
 }
+
+// A PGN game: the tag lines, an empty line, the move text.
+inline std::string Game(const std::string& tags, const std::string& moves) { return tags + "\n" + moves + "\n\n"; }
+
+// A random game as PGN, and its moves up to each ply (for KeyAfter).
+struct PlayedGame {
+    std::string pgn;
+    std::vector<std::string> prefixes;
+};
+
+inline PlayedGame RandomPgnGame(uint64_t seed, int plies, const char* result) {
+    PlayedGame game;
+    std::string moves, numbered;
+    int ply = 0;
+    RandomGame(seed, plies, [&](Position* p, int move) {
+        UnmakeMove(p, move);
+        std::string san = MoveToSAN(p, move);
+        MakeMove(p, move);
+        if (ply % 2 == 0) numbered += std::to_string(ply / 2 + 1) + ". ";
+        numbered += san + " ";
+        moves += san + " ";
+        game.prefixes.push_back(moves);
+        ply++;
+    });
+    game.pgn = Game(std::string("[Result \"") + result + "\"]\n", numbered + result);
+    return game;
+}
+
