@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <db.h>
 #include <fcntl.h>
 #include <string>
@@ -133,6 +135,22 @@ int VerifyFile(const char* file, bool quiet) {
     return handle->verify(handle, file, nullptr, nullptr, 0);
 }
 
+// Handles kept open to the end of the run are closed on the way out, so
+// that the library releases everything it holds.
+LazyDatabase* keptOpen[8];
+int keptCount = 0;
+
+void CloseKeptDatabases() {
+    for (int i = 0; i < keptCount; i++) ReleaseDatabase(*keptOpen[i]);
+}
+
+void KeepUntilExit(LazyDatabase& lazy) {
+    for (int i = 0; i < keptCount; i++)
+        if (keptOpen[i] == &lazy) return;
+    if (keptCount == 0) atexit(CloseKeptDatabases);
+    if (keptCount < static_cast<int>(std::size(keptOpen))) keptOpen[keptCount++] = &lazy;
+}
+
 }  // namespace
 
 KeyValueDb* OpenDatabase(const char* file, DbAccess access, int cacheBytes, bool quiet, int* error) {
@@ -243,6 +261,7 @@ KeyValueDb* UseDatabase(LazyDatabase& lazy) {
     lazy.failedSize = state.size;
     lazy.failedChange = state.change;
     lazy.writable = false;
+    if (lazy.db) KeepUntilExit(lazy);
     return lazy.db;
 }
 
@@ -251,6 +270,7 @@ KeyValueDb* UseDatabaseForWriting(LazyDatabase& lazy, int* error) {
     ReleaseDatabase(lazy);
     lazy.db = OpenDatabase(lazy.file, DbAccess::Create, 0, false, error);
     lazy.writable = lazy.db != nullptr;
+    if (lazy.db) KeepUntilExit(lazy);
     return lazy.db;
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "board/makemove.h"
@@ -44,11 +44,17 @@ private:
     char savedName_[sizeof opponentName];
 };
 
-// The tag section with the date and time blanked out.
-std::string Masked(const std::string& text) {
-    return std::regex_replace(
-        std::regex_replace(text, std::regex("\\[Date \"\\d{4}\\.\\d\\d\\.\\d\\d\"\\]"), "[Date \"D\"]"),
-        std::regex("\\[Time \"\\d\\d:\\d\\d:\\d\\d\"\\]"), "[Time \"T\"]");
+// Whether text has a tag line "[<name> "<value>"]" whose value has the
+// shape of pattern, where 9 stands for any digit.
+bool HasTagShaped(const std::string& text, const std::string& name, const std::string& pattern) {
+    std::string start = "[" + name + " \"";
+    size_t at = text.find(start);
+    if (at == std::string::npos) return false;
+    std::string value = text.substr(at + start.size(), pattern.size() + 3);
+    if (value.substr(pattern.size()) != "\"]\n") return false;
+    for (size_t i = 0; i < pattern.size(); i++)
+        if (pattern[i] == '9' ? !isdigit(static_cast<unsigned char>(value[i])) : value[i] != pattern[i]) return false;
+    return true;
 }
 
 const char* LongGame =
@@ -58,11 +64,11 @@ const char* LongGame =
     "Nxh3 Kd2 Kb5 Rd6 Kc5 Ra6 Nf2 g4 Bd3 Re6";
 
 TEST_F(PgnWriteTest, WritesTagsMovesAndResultInTheFixedLayout) {
-    EXPECT_EQ(Masked(SaveMoves(LongGame)),
+    EXPECT_EQ(WithoutClock(SaveMoves(LongGame)),
               "[Event \"Kiv game\"]\n"
               "[Site \"Your computer\"]\n"
-              "[Date \"D\"]\n"
-              "[Time \"T\"]\n"
+              "[Date \"?\"]\n"
+              "[Time \"?\"]\n"
               "[Round \"?\"]\n"
               "[White \"Opponent\"]\n"
               "[Black \"Kiv 0.8.7b\"]\n"
@@ -82,7 +88,8 @@ TEST_F(PgnWriteTest, WritesTagsMovesAndResultInTheFixedLayout) {
 
 TEST_F(PgnWriteTest, DateAndTimeAreTheLocalClock) {
     std::string text = SaveMoves("e4");
-    EXPECT_TRUE(std::regex_search(text, std::regex("\\[Date \"\\d{4}\\.\\d\\d\\.\\d\\d\"\\]\n\\[Time \"\\d\\d:\\d\\d:\\d\\d\"\\]\n")));
+    EXPECT_TRUE(HasTagShaped(text, "Date", "9999.99.99")) << text;
+    EXPECT_TRUE(HasTagShaped(text, "Time", "99:99:99")) << text;
 }
 
 TEST_F(PgnWriteTest, ResultTagAndResultLineFollowTheGameStatus) {

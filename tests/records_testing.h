@@ -89,6 +89,17 @@ inline uint64_t KeyAfter(const std::string& moves, const char* fen = InitialFen)
     return key;
 }
 
+// The text with the values of the Date and Time tags replaced by "?".
+inline std::string WithoutClock(std::string text) {
+    for (const char* tag : {"[Date \"", "[Time \""}) {
+        size_t at = text.find(tag);
+        if (at == std::string::npos) continue;
+        size_t end = text.find('"', at + 7);
+        text.replace(at + 7, end - at - 7, "?");
+    }
+    return text;
+}
+
 // Runs f with standard output captured and returns what it printed.
 template <typename F>
 std::string CaptureOutput(F f) {

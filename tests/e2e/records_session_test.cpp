@@ -17,17 +17,6 @@ protected:
     }
 };
 
-// The tag section with the date and time blanked out.
-std::string WithoutClock(std::string text) {
-    for (const char* tag : {"[Date \"", "[Time \""}) {
-        size_t at = text.find(tag);
-        if (at == std::string::npos) continue;
-        size_t end = text.find('"', at + 7);
-        text.replace(at + 7, end - at - 7, "?");
-    }
-    return text;
-}
-
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(RecordsSessionTest, ASavedGameLoadsBackInAFreshProcess) {
