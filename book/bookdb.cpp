@@ -60,8 +60,12 @@ bool WriteAll(int fd, const char* buffer, ssize_t length) {
     return true;
 }
 
-// Copies from into a new file to; 0 or a system error code.
+// Copies from into a new file to; 0 or a system error code. Only a regular
+// file is copied: a pipe or a device could block or never end.
 int CopyFile(const char* from, const char* to) {
+    struct stat status;
+    if (stat(from, &status) != 0) return errno;
+    if (!S_ISREG(status.st_mode)) return EINVAL;
     int in = open(from, O_RDONLY);
     if (in < 0) return errno;
     int out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -126,7 +130,9 @@ FileState StateOf(const char* file) {
 // may crash on a damaged file, but its verifier is built to read one.
 int VerifyFile(const char* file, bool quiet) {
     struct stat status;
-    if (stat(file, &status) != 0 || status.st_size == 0) return 0;
+    if (stat(file, &status) != 0) return 0;
+    if (!S_ISREG(status.st_mode)) return EINVAL;
+    if (status.st_size == 0) return 0;
     DB* handle = nullptr;
     int code = db_create(&handle, nullptr, 0);
     if (code != 0) return code;

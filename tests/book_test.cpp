@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -374,6 +375,18 @@ TEST_F(BookTest, BuildingOnAForeignBookIsRefusedAndLeavesIt) {
     WriteFile("Book.db", "");
     CaptureOutput([] { BuildBook("games.pgn", 0); });
     EXPECT_EQ(Record("e4"), (BookRecord{1, 0, 0, 0, 0}));
+}
+
+TEST_F(BookTest, ABookThatIsNoRegularFileIsRefusedWithoutReadingIt) {
+    WriteFile("games.pgn", Game("[Result \"1-0\"]\n", "1. e4 1-0"));
+    ASSERT_EQ(symlink("/dev/zero", "Book.db"), 0);
+    ASSERT_EQ(mkfifo("Learn.db", 0644), 0);
+    Position* p = NewPosition(InitialFen);
+    EXPECT_EQ(ChooseBookMove(p), 0);
+    FreePosition(p);
+    std::string text = CaptureOutput([] { BuildBook("games.pgn", 0); });
+    EXPECT_NE(text.find("Can't open database: Invalid argument\n"), std::string::npos) << text;
+    EXPECT_EQ(CaptureOutput([] { PutLearnEntry(1, 0, LearnPreferred); }), "PutLearnEntry failed: Invalid argument\n");
 }
 
 TEST_F(BookTest, DamagedBookNeverBreaksProbingFlatteningOrBuilding) {
