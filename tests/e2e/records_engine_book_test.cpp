@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         ScratchDirTest::SetUp();
         // Until the engine turn and the search exist the engine makes no move.
-        if (RunKiv("easy\ngo\nquit\n", "", Dir()).output.find("\033[7m") == std::string::npos)
+        if (RunKiv("level fixed/1\neasy\ngo\nquit\n", "", Dir()).output.find("\033[7m") == std::string::npos)
             GTEST_SKIP() << "the engine plays no moves yet";
     }
     KivRun Run(const std::string& input) { return RunKiv(input, "", Dir()); }

@@ -81,6 +81,23 @@ TEST_F(RecordsSessionTest, SavedGamesAreLearnedAtTheNextStart) {
     EXPECT_TRUE(Contains(ReadFile("Kiv.log"), "   Parsing PGN file save_000.pgn. '.'= 100 Games\n(1)\n"));
 }
 
+TEST_F(RecordsSessionTest, AutosavedGamesAreLearnedAtTheNextStartAndEachGameGetsItsOwnFile) {
+    WriteFile(".kivrc", "autosave=true\n");
+    KivRun first = Run("force\nf3\ne5\ng4\nQh4\nnew\nforce\nd4\nquit\n");
+    if (!FileExists("save_000.pgn")) GTEST_SKIP() << "the configuration is not read yet";
+    EXPECT_TRUE(Contains(ReadFile("save_000.pgn"), "[Result \"0-1\"]\n\n1. f3 e5 2. g4 Qh4# \n0-1 {Black mates}\n\n"));
+    EXPECT_TRUE(Contains(ReadFile("save_001.pgn"), "[Result \"*\"]\n\n1. d4 \n*\n\n"));
+    KivRun second = Run("book\nquit\n");
+    EXPECT_TRUE(Contains(second.output, "Book learning with save file save_000.pgn\n"
+                                        "Book learning with save file save_001.pgn\n"));
+    EXPECT_FALSE(FileExists("save_000.pgn"));
+    EXPECT_FALSE(FileExists("save_001.pgn"));
+    // The unfinished game counts for nothing; the mate is in the book.
+    EXPECT_TRUE(Contains(second.output, "\tmove    count  win loss draw av. elo prop\n"
+                                        "\t   f3       1   0% 100%   0%     0   0\n\n"))
+        << second.output;
+}
+
 TEST_F(RecordsSessionTest, ForeignDatabaseFilesGiveMessagesOrNoBookButNeverACrash) {
     for (const char* file : {"Book.db", "Learn.db", "Eco.db"}) WriteFile(file, "rubbish, not a database\n");
     WriteFile("games.pgn", "[Result \"1-0\"]\n\n1. e4 1-0\n");
