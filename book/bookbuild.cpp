@@ -53,7 +53,7 @@ void AddGame(FILE* pgn, const PgnHeader& header, int result, KeyValueDb* temp, i
 }
 
 // Counts the games of pgn into book through temporary databases; false
-// when a temporary database cannot be made.
+// when a temporary database cannot be made or a merge fails.
 bool CountGames(FILE* pgn, KeyValueDb* book, int level) {
     KeyValueDb* temp = CreateTempDatabase();
     if (!temp) return false;
@@ -67,15 +67,15 @@ bool CountGames(FILE* pgn, KeyValueDb* book, int level) {
         if (games % 100 == 0) Print(0, ".");
         if (games % GamesPerMerge == 0) {
             Print(0, "(%d)\n", games);
-            MergeIntoBook(temp, book);
+            bool merged = MergeIntoBook(temp, book);
             CloseDatabase(temp);
-            if (!(temp = CreateTempDatabase())) return false;
+            if (!merged || !(temp = CreateTempDatabase())) return false;
         }
     }
     Print(level, "(%d)\n", games);
-    MergeIntoBook(temp, book);
+    bool merged = MergeIntoBook(temp, book);
     CloseDatabase(temp);
-    return true;
+    return merged;
 }
 
 }  // namespace
@@ -107,24 +107,26 @@ void AddGameResult(KeyValueDb* db, uint64_t key, int result, int elo) {
         Print(0, "Problem storing data: %s\n", DatabaseError(code));
 }
 
-void MergeIntoBook(KeyValueDb* tempDb, KeyValueDb* bookDb) {
+bool MergeIntoBook(KeyValueDb* tempDb, KeyValueDb* bookDb) {
     int error = 0;
     DbCursor* cursor = OpenCursor(tempDb, &error);
     if (!cursor) {
         Print(0, "Error creating cursor: %s\n", DatabaseError(error));
-        return;
+        return false;
     }
     uint64_t key;
     unsigned char bytes[BookRecordSize];
-    while (NextRecord(cursor, &key, bytes, BookRecordSize)) {
+    while (!error && NextRecord(cursor, &key, bytes, BookRecordSize)) {
         BookRecord record = DecodeBookRecord(bytes);
         unsigned char old[BookRecordSize];
         // A record of a foreign size in the book is replaced, not added to.
         if (GetRecord(bookDb, key, old, BookRecordSize) == 0) AddBookRecord(record, DecodeBookRecord(old));
         EncodeBookRecord(record, bytes);
-        PutRecord(bookDb, key, bytes, BookRecordSize);
+        error = PutRecord(bookDb, key, bytes, BookRecordSize);
     }
     CloseCursor(cursor);
+    if (error) Print(0, "Problem storing data: %s\n", DatabaseError(error));
+    return !error;
 }
 
 bool BuildBook(const char* path, int level) {

@@ -16,7 +16,8 @@ bool BuildBook(const char* path, int level);
 // Adds one game to the record of key: result +1, 0 or -1 from the mover's
 // view, elo 0 for no rating.
 void AddGameResult(KeyValueDb* db, uint64_t key, int result, int elo);
-// Adds every record of tempDb into bookDb.
-void MergeIntoBook(KeyValueDb* tempDb, KeyValueDb* bookDb);
+// Adds every record of tempDb into bookDb; false (reported) when the book
+// cannot take them all, since a partial merge must not replace a book.
+bool MergeIntoBook(KeyValueDb* tempDb, KeyValueDb* bookDb);
 // A fresh temporary database, or null (reported).
 KeyValueDb* CreateTempDatabase();

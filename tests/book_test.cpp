@@ -159,6 +159,21 @@ TEST_F(BookTest, AnUnreadablePgnFileLeavesTheBook) {
     EXPECT_EQ(ReadFile("Book.db"), before);
 }
 
+TEST_F(BookTest, AMergeTheBookCannotTakeIsReported) {
+    WriteBook({{"d4", {1, 0, 0, 0, 0}}});
+    int error = 0;
+    KeyValueDb* book = OpenDatabase("Book.db", DbAccess::ReadOnly, 0, true, &error);
+    ASSERT_NE(book, nullptr);
+    KeyValueDb* temp = CreateTempDatabase();
+    AddGameResult(temp, KeyAfter("e4"), 1, 0);
+    bool merged = true;
+    std::string text = CaptureOutput([&] { merged = MergeIntoBook(temp, book); });
+    EXPECT_FALSE(merged);
+    EXPECT_TRUE(text.starts_with("Problem storing data: ")) << text;
+    CloseDatabase(temp);
+    CloseDatabase(book);
+}
+
 TEST_F(BookTest, RatingSumsStopBeforeTheyOverflow) {
     WriteBook({{"e4", {5, 0, 0, int32_t(4294960000u), 1717984}}});
     Build(Game("[Result \"1-0\"]\n[WhiteElo \"9999\"]\n", "1. e4 1-0"));
