@@ -83,8 +83,7 @@ TEST_F(RecordsSessionTest, SavedGamesAreLearnedAtTheNextStart) {
 
 TEST_F(RecordsSessionTest, AutosavedGamesAreLearnedAtTheNextStartAndEachGameGetsItsOwnFile) {
     WriteFile(".kivrc", "autosave=true\n");
-    KivRun first = Run("force\nf3\ne5\ng4\nQh4\nnew\nforce\nd4\nquit\n");
-    if (!FileExists("save_000.pgn")) GTEST_SKIP() << "the configuration is not read yet";
+    Run("force\nf3\ne5\ng4\nQh4\nnew\nforce\nd4\nquit\n");
     EXPECT_TRUE(Contains(ReadFile("save_000.pgn"), "[Result \"0-1\"]\n\n1. f3 e5 2. g4 Qh4# \n0-1 {Black mates}\n\n"));
     EXPECT_TRUE(Contains(ReadFile("save_001.pgn"), "[Result \"*\"]\n\n1. d4 \n*\n\n"));
     KivRun second = Run("book\nquit\n");
