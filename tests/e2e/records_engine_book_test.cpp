@@ -10,8 +10,6 @@ namespace {
 class EngineBookTest : public ScratchDirTest {
 protected:
     KivRun Run(const std::string& input) { return RunKiv(input, "", Dir()); }
-    // Until the search exists the engine has no move of its own.
-    bool EngineSearches() { return Run("level fixed/1\neasy\ngo\nquit\n").output.find("\033[7m") != std::string::npos; }
 };
 
 int Count(const std::string& text, const std::string& part) {
@@ -27,12 +25,12 @@ TEST_F(EngineBookTest, TheEngineOpensWithBookMoves) {
     EXPECT_NE(run.output.find("Book move found: 1. e4\n\033[7mWhite(1): e4\033[0m\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Book move found: 2. Nf3\n\033[7mWhite(2): Nf3\033[0m\n"), std::string::npos)
         << run.output;
-    // Out of the book after 2...Nc6.
+    // Out of the book after 2...Nc6: the third move is searched.
     EXPECT_EQ(Count(run.output, "Book move found: "), 2) << run.output;
+    EXPECT_NE(run.output.find("\033[7mWhite(3): "), std::string::npos) << run.output;
 }
 
 TEST_F(EngineBookTest, AfterThreeTurnsWithoutABookMoveTheBookIsNoLongerAsked) {
-    if (!EngineSearches()) GTEST_SKIP() << "the engine has no search yet";
     WriteFile("games.pgn", Game("[Result \"0-1\"]\n", "1. e4 e5 0-1"));
     // Three engine turns as Black find no book; the book then learns 1...e5,
     // but the game no longer asks it. A new game does.
