@@ -1,14 +1,17 @@
-// Handlers for game records and the opening book.
+// Handlers for game records, the opening book, test suites and annotation.
 #include <cstdlib>
+#include <cstring>
 
 #include "book/bookbuild.h"
 #include "book/bookprobe.h"
 #include "book/flatten.h"
 #include "book/learning.h"
 #include "frontend/handlers.h"
+#include "frontend/input.h"
 #include "frontend/output.h"
 #include "frontend/state.h"
 #include "records/eco.h"
+#include "records/epdtest.h"
 #include "records/pgnread.h"
 #include "records/pgnwrite.h"
 
@@ -56,5 +59,16 @@ void HandleFlatten(char* argument) {
 }
 
 // Test suites and annotation come with the EPD work.
-void HandleTest(char*) {}
-void HandleAnno(char*) {}
+void HandleTest(char* argument) { RunTestSuite(argument); }
+
+void HandleAnno(char* argument) {
+    char* cursor = argument;
+    char* file = NextToken(" \n\r", &cursor);
+    if (!file) {
+        Print(0, "Usage: anno <file> [w|b|wb]\n");
+        return;
+    }
+    char* side = NextToken(" \n\r", &cursor);
+    int sides = side && strcmp(side, "w") == 0 ? White : side && strcmp(side, "b") == 0 ? Black : 2;
+    AnnotateGames(file, sides);
+}

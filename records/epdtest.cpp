@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/notation.h"
 #include "board/position.h"
 #include "frontend/output.h"
+#include "records/pgnread.h"
 #include "search/control.h"
 #include "search/driver.h"
 
@@ -111,4 +114,35 @@ void RunTestSuite(const char* fileName) {
     free(line);
     fclose(in);
     if (unsolved) fclose(unsolved);
+}
+
+void AnnotateGames(const char* fileName, int sides) {
+    FILE* in = fopen(fileName, "r");
+    if (!in) {
+        Print(0, "Couldn't open %s\n", fileName);
+        return;
+    }
+    ResetPgnReader();
+    PgnHeader header;
+    while (ReadPgnHeader(in, &header) == 0) {
+        Position* p = NewPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+        char word[PgnTokenSize];
+        while (NextPgnMove(in, word) == 0) {
+            int move = ParseSAN(word, p);
+            // Games longer than the history allows end their annotation here.
+            if (!move || p->Ply >= MaxGamePly) continue;
+            ShowBoard(p);
+            Print(0, "%s(%d): ", p->ToMove == White ? "White" : "Black", p->Ply / 2 + 1);
+            Print(0, "%s\n", MoveToSAN(p, move));
+            if (sides == 2 || sides == p->ToMove) {
+                searchMode = ModeNormal;
+                Position* copy = CopyPosition(p);
+                Think(copy);
+                FreePosition(copy);
+            }
+            MakeMove(p, move);
+        }
+        FreePosition(p);
+    }
+    fclose(in);
 }

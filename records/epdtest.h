@@ -4,3 +4,7 @@
 // Searches every position of an EPD file under the current time control,
 // scores the answers and copies the unsolved lines to nsolved.epd.
 void RunTestSuite(const char* fileName);
+
+// Replays every game of a PGN file, searching before the moves of the sides
+// in sides (White, Black, or both when sides is 2).
+void AnnotateGames(const char* fileName, int sides);
