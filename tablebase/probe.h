@@ -1,14 +1,20 @@
 // Endgame tablebase probing during the search.
 #pragma once
 
+#include <mutex>
+
 #include "board/position.h"
 #include "search/control.h"
 
 extern int tbMaxMen;  // largest man count of the tables found, 0 for none
+// Probes that passed the piece-count test, and those that found a value.
 extern Shared<int> tbHits, tbProbes;
+// Serialises every call into the tablebase access kit.
+extern std::mutex tbLock;
 
-// Registers the tables of the directories in paths (separated by , or ;).
+// Registers the tables of the directories in paths (separated by , or ;)
+// and announces their man count; silent when there are none.
 void TbInitialize(const char* paths);
 // 1 with *score (side to move's view, search mate scale) when a table
-// knows the position, else 0.
+// knows the position, else 0 with *score untouched.
 int TbProbe(const Position* p, int* score, int ply);
