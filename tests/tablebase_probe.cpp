@@ -200,12 +200,15 @@ TEST_F(TablebaseProbe, FourThreadsProbeAtOnceThread) {
     std::vector<ProbeResult> expected;
     for (const std::string& fen : fens) expected.push_back(Probe(fen, 3));
 
+    // Each thread probes positions of its own, as search threads do.
+    std::vector<std::vector<Position*>> copies(4);
+    for (auto& positions : copies)
+        for (const std::string& fen : fens) positions.push_back(NewPosition(fen.c_str()));
     std::vector<std::vector<ProbeResult>> results(4);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; t++)
         threads.emplace_back([&, t] {
-            std::vector<Position*> positions;
-            for (const std::string& fen : fens) positions.push_back(NewPosition(fen.c_str()));
+            const std::vector<Position*>& positions = copies[t];
             for (int round = 0; round < 20; round++)
                 for (size_t i = 0; i < positions.size(); i++) {
                     size_t k = (i + 37 * t) % positions.size();
@@ -214,9 +217,10 @@ TEST_F(TablebaseProbe, FourThreadsProbeAtOnceThread) {
                     if (round == 0) results[t].push_back(r);
                     else if (r.found != expected[k].found || r.score != expected[k].score) results[t].push_back({-1, 0});
                 }
-            for (Position* p : positions) FreePosition(p);
         });
     for (std::thread& t : threads) t.join();
+    for (auto& positions : copies)
+        for (Position* p : positions) FreePosition(p);
     for (int t = 0; t < 4; t++) {
         ASSERT_EQ(results[t].size(), fens.size()) << "thread " << t << " saw a wrong answer";
         for (size_t i = 0; i < fens.size(); i++) {
