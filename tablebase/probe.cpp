@@ -17,7 +17,7 @@ void* tbCache = nullptr;
 
 // What the kit is asked about one position.
 struct ProbeRequest {
-    int whiteCount[5];     // pawns, knights, bishops, rooks, queens
+    int whiteCount[5];  // pawns, knights, bishops, rooks, queens
     int blackCount[5];
     int blackSquares[16];  // 3t..3t+2: squares of piece type t; 15: the king
     int whiteSquares[16];

@@ -1,7 +1,6 @@
 // The tablebase access kit on Debian's Gaviota tables: finding tables,
 // indexing positions, reading values, and surviving bad directories.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,12 +93,12 @@ TEST_F(TablebaseKit, ReadsExactDistancesDrawsAndNoValue) {
         {'r', "e1", "a1", "e5", 0, 32767 - 14},
         {'r', "e1", "a1", "e5", 1, -32766 + 14},
         {'r', "a1", "b2", "d4", 0, 32767 - 16},  // one of the longest
-        {'q', "b6", "h7", "a8", 0, 32767 - 1},  // Qb7 mate
-        {'q', "b6", "b7", "a8", 1, -32766},     // mated
-        {'q', "b6", "c7", "a8", 1, 0},          // stalemate
+        {'q', "b6", "h7", "a8", 0, 32767 - 1},   // Qb7 mate
+        {'q', "b6", "b7", "a8", 1, -32766},      // mated
+        {'q', "b6", "c7", "a8", 1, 0},           // stalemate
         {'p', "e6", "e5", "e8", 1, -32766 + 12},
-        {'p', "e6", "e7", "e8", 1, 0},          // stalemate
-        {'p', "a1", "a2", "a8", 0, 0},          // rook pawn, king in the corner
+        {'p', "e6", "e7", "e8", 1, 0},  // stalemate
+        {'p', "a1", "a2", "a8", 0, 0},  // rook pawn, king in the corner
         {'b', "e1", "c1", "e8", 0, 0},
         {'n', "e1", "b1", "e8", 1, 0},
         {'q', "e1", "e2", "e8", 0, TbKitNoValue},  // the side not to move is in check

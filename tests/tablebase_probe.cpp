@@ -214,8 +214,10 @@ TEST_F(TablebaseProbe, FourThreadsProbeAtOnceThread) {
                     size_t k = (i + 37 * t) % positions.size();
                     ProbeResult r{0, Untouched};
                     r.found = TbProbe(positions[k], &r.score, 3);
-                    if (round == 0) results[t].push_back(r);
-                    else if (r.found != expected[k].found || r.score != expected[k].score) results[t].push_back({-1, 0});
+                    if (round == 0)
+                        results[t].push_back(r);
+                    else if (r.found != expected[k].found || r.score != expected[k].score)
+                        results[t].push_back({-1, 0});
                 }
         });
     for (std::thread& t : threads) t.join();

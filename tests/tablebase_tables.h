@@ -13,12 +13,10 @@
 #include "board/position.h"
 
 // Debian's gaviotatb package: the 3-men tables in four compression schemes.
-inline std::string TableDirectory(int scheme) {
-    return "/usr/share/gaviotatb/gtb" + std::to_string(scheme);
-}
+inline std::string TableDirectory(int scheme) { return "/usr/share/gaviotatb/gtb" + std::to_string(scheme); }
 
-#define SKIP_WITHOUT_TABLES()                                          \
-    if (!std::filesystem::is_directory(TableDirectory(4)))             \
+#define SKIP_WITHOUT_TABLES()                              \
+    if (!std::filesystem::is_directory(TableDirectory(4))) \
     GTEST_SKIP() << "Gaviota tables not installed (package gaviotatb)"
 
 // Square number of a name such as "e4".
@@ -67,7 +65,8 @@ inline std::vector<Man> MirroredMen(const std::vector<Man>& men) {
 // the side not to move not in check.
 inline std::vector<Man> RandomMen(std::mt19937& random, const std::string& pieces, int side) {
     for (;;) {
-        std::vector<Man> men = {{'K', static_cast<int>(random() % 64)}, {'k', static_cast<int>(random() % 64)}};
+        std::vector<Man> men = {{'K', static_cast<int>(random() % 64)},
+                                {'k', static_cast<int>(random() % 64)}};
         for (char c : pieces) men.push_back({c, static_cast<int>(random() % 64)});
         bool placeable = true;
         for (size_t i = 0; i < men.size(); i++) {

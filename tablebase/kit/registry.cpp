@@ -186,7 +186,7 @@ int TbKitInitialise(const char* paths) {
     int maxMen = 0;
     for (const std::string& m : materials[scheme]) {
         KitTable table = MaterialTable(m);
-        if (!(available & (1u << (2 * (table.men - 3))))) continue;
+        if (!(available & (1u << (2 * (table.men - 3)))) || kitTables.size() == MaxTables) continue;
         kitTables.push_back(table);
         if (table.men > maxMen) maxMen = table.men;
     }

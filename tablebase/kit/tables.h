@@ -1,9 +1,11 @@
 // The kit's registry of tables, shared by its registry and value code.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
-constexpr int MaxTableMen = 5;  // the largest tables the library knows
+constexpr int MaxTableMen = 5;     // the largest tables the library knows
+constexpr size_t MaxTables = 511;  // table numbers fit the value cache's keys
 
 struct KitTable {
     int count[2][5];  // [White, Black][pawn ... queen]

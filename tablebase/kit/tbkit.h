@@ -37,8 +37,7 @@ bool TbKitTablePresent(int table, int side);
 // White and Black men: entries 3t..3t+2 for piece type t, entry 15 the king.
 // ep is the en-passant square or TbKitNoEnPassant; with invert the board is
 // mirrored top to bottom first (the real colours are the table's swapped).
-long long TbKitIndex(int table, int side, const int first[16], const int second[16], int ep,
-                     bool invert);
+long long TbKitIndex(int table, int side, const int first[16], const int second[16], int ep, bool invert);
 
 // The value of the position at index in the half of table for side:
 // 0 draw; 32767 - n when the side to move mates in n moves; -32766 + n when

@@ -16,31 +16,31 @@ size_t cacheCount = 0;
 
 constexpr int NoEpCode = 64;  // the index's en-passant digit for "none"
 
-// Indexes stay below 65 * 64^5 (37 bits) and table numbers below 256 (the
-// library's complete set has 145 tables), so keys fit in 46 bits.
+// Indexes stay below 65 * 64^5 (37 bits) and table numbers below 512, so
+// keys fit in 47 bits.
 uint64_t CacheKey(long long index, int side, int table) {
-    return (static_cast<uint64_t>(index) << 9) | (side << 8) | static_cast<uint64_t>(table);
+    return (static_cast<uint64_t>(index) << 10) | (side << 9) | static_cast<uint64_t>(table);
 }
 
-long long IndexLimit(const KitTable& table) { return static_cast<long long>(NoEpCode + 1) << (6 * table.men); }
-
-uint64_t* CacheSlot(uint64_t key) {
-    return &cacheSlots[(key * 0x9E3779B97F4A7C15ull >> 20) % cacheCount];
+long long IndexLimit(const KitTable& table) {
+    return static_cast<long long>(NoEpCode + 1) << (6 * table.men);
 }
 
-// The en-passant square as the library should see it: only a square onto
-// which the side to move can capture counts; any other is no en passant.
-unsigned EnPassantFor(int ep, int side, const unsigned* own, const unsigned char* ownPiece,
+uint64_t* CacheSlot(uint64_t key) { return &cacheSlots[(key * 0x9E3779B97F4A7C15ull >> 20) % cacheCount]; }
+
+// The en-passant square as the library should see it: only an empty square
+// onto which the side to move can capture counts; any other is no en passant.
+unsigned EnPassantFor(int ep, int side, uint64_t occupied, const unsigned* own, const unsigned char* ownPiece,
                       const unsigned* enemy, const unsigned char* enemyPiece) {
-    if (ep == NoEpCode || ep / 8 != (side == 0 ? 5 : 2)) return tb_NOSQUARE;
+    if (ep == NoEpCode || ep / 8 != (side == 0 ? 5 : 2) || (occupied >> ep & 1)) return tb_NOSQUARE;
     int pushed = side == 0 ? ep - 8 : ep + 8;  // where the enemy pawn stands now
     bool enemyPawn = false, capturer = false;
     for (int i = 0; enemyPiece[i] != tb_NOPIECE; i++)
         enemyPawn = enemyPawn || (enemyPiece[i] == tb_PAWN && static_cast<int>(enemy[i]) == pushed);
     for (int i = 0; ownPiece[i] != tb_NOPIECE; i++) {
         int sq = static_cast<int>(own[i]);
-        capturer = capturer || (ownPiece[i] == tb_PAWN && sq / 8 == pushed / 8 &&
-                                (sq == pushed - 1 || sq == pushed + 1));
+        capturer = capturer ||
+                   (ownPiece[i] == tb_PAWN && sq / 8 == pushed / 8 && (sq == pushed - 1 || sq == pushed + 1));
     }
     return enemyPawn && capturer ? static_cast<unsigned>(ep) : static_cast<unsigned>(tb_NOSQUARE);
 }
@@ -53,7 +53,8 @@ int ProbeLibrary(long long index, int side, const KitTable& table) {
     for (int s = 0; s < 2; s++) {
         piece[s][men[s]++] = tb_KING;
         for (int type = 0; type < 5; type++)
-            for (int k = 0; k < table.count[s][type]; k++) piece[s][men[s]++] = static_cast<unsigned char>(tb_PAWN + type);
+            for (int k = 0; k < table.count[s][type]; k++)
+                piece[s][men[s]++] = static_cast<unsigned char>(tb_PAWN + type);
         piece[s][men[s]] = tb_NOPIECE;
         square[s][men[s]] = tb_NOSQUARE;
     }
@@ -69,11 +70,11 @@ int ProbeLibrary(long long index, int side, const KitTable& table) {
             occupied |= uint64_t(1) << sq;
             square[s][i] = sq;
         }
-    unsigned ep = EnPassantFor(static_cast<int>(rest), side, square[side], piece[side], square[side ^ 1],
-                              piece[side ^ 1]);
+    unsigned ep = EnPassantFor(static_cast<int>(rest), side, occupied, square[side], piece[side],
+                               square[side ^ 1], piece[side ^ 1]);
     unsigned info = tb_UNKNOWN, plies = 0;
-    if (!tb_probe_hard(static_cast<unsigned>(side), ep, tb_NOCASTLE, square[0], square[1], piece[0],
-                       piece[1], &info, &plies))
+    if (!tb_probe_hard(static_cast<unsigned>(side), ep, tb_NOCASTLE, square[0], square[1], piece[0], piece[1],
+                       &info, &plies))
         return TbKitNoValue;
     if (info == tb_DRAW) return 0;
     if (info != tb_WMATE && info != tb_BMATE) return TbKitNoValue;
@@ -100,8 +101,7 @@ void TbKitSetCache(void* buffer, size_t bytes) {
         tbcache_init(bytes, 0);
 }
 
-long long TbKitIndex(int table, int side, const int first[16], const int second[16], int ep,
-                     bool invert) {
+long long TbKitIndex(int table, int side, const int first[16], const int second[16], int ep, bool invert) {
     if (!TbKitTablePresent(table, side)) return -1;
     const KitTable& t = kitTables[table - 1];
     int flip = invert ? 56 : 0;
