@@ -267,11 +267,17 @@ TEST(TablebaseKitPaths, GoodTablesBesideBadOnes) {
     // The garbage copies of kqk ... kpk mask the good ones whichever comes first.
     EXPECT_EQ(Initialise(garbage.path + "," + TableDirectory(4)), 0);
     EXPECT_EQ(Initialise(TableDirectory(4) + ";" + garbage.path), 0);
-    // A sound table beside the garbage is kept.
-    fs::copy_file(TableDirectory(3) + "/krk.gtb.cp3", garbage.path + "/krk.gtb.cp3");
+    // A sound table beside the garbage is kept, in its scheme or another.
+    fs::remove(garbage.path + "/krk.gtb.cp4");
+    fs::copy_file(TableDirectory(4) + "/krk.gtb.cp4", garbage.path + "/krk.gtb.cp4");
     EXPECT_EQ(Initialise(garbage.path), 3);
     EXPECT_EQ(Table("q", ""), 0);
     EXPECT_EQ(Value3('r', Sq("e1"), Sq("a1"), Sq("e5"), 0), 32767 - 14);
+    fs::remove(garbage.path + "/krk.gtb.cp4");
+    fs::copy_file(TableDirectory(3) + "/krk.gtb.cp3", garbage.path + "/krk.gtb.cp3");
+    EXPECT_EQ(Initialise(garbage.path), 3);
+    EXPECT_EQ(Table("q", ""), 0);
+    EXPECT_EQ(Value3('r', Sq("e1"), Sq("a1"), Sq("e5"), 1), -32766 + 14);
     // The broken scheme gives way to the sound one.
     EXPECT_EQ(Initialise("/no/such;" + garbage.path + ",," + TableDirectory(3)), 3);
     EXPECT_GT(Table("q", ""), 0);
