@@ -31,6 +31,30 @@ TEST(TablebaseStartup, AnnouncesTablesOfTheDefaultPath) {
     EXPECT_EQ(Occurrences(run.File("Kiv.log"), Announcement), 1u);
 }
 
+// tbpath= in the configuration file names several directories.
+TEST(TablebaseStartup, TablePathFromTheConfigurationFile) {
+    SKIP_WITHOUT_TABLES();
+    std::string dir = FreshDirectory();
+    std::ofstream(dir + "/.kivrc") << "tbpath=/no/such," + TableDirectory(1) + ";" + TableDirectory(4) + "\n";
+    KivRun run = RunKiv("quit\n", "", dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Occurrences(run.output, Announcement), 1u) << run.output;
+}
+
+// 1,000 characters of directories that do not exist: silently no tables.
+TEST(TablebaseStartup, LongTablePathWithoutTables) {
+    std::string dir = FreshDirectory();
+    std::string paths;
+    while (paths.size() < 1000) paths += "/no/such/dir,x;";
+    paths.resize(1000);
+    std::ofstream(dir + "/.kivrc") << "tbpath=" + paths + "\n";
+    std::filesystem::create_directory_symlink(TableDirectory(4), dir + "/TB");  // the default, not used
+    KivRun run = RunKiv("quit\n", "", dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(Occurrences(run.output, "endgame table bases"), 0u);
+    EXPECT_NE(run.output.find("White(1): "), std::string::npos);
+}
+
 TEST(TablebaseStartup, SilentWithoutUsableTables) {
     KivRun missing = RunKiv("quit\n");
     EXPECT_EQ(missing.status, 0);
