@@ -2,13 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 
 #include "tests/kiv_process.h"
 #include "tests/tablebase_tables.h"
 
 namespace {
+
+// The side and move number of the first move printed with a mate sign, as
+// in "White(14): Rc8#".
+bool FindMatingMove(const std::string& output, std::string* side, int* number) {
+    for (size_t at = output.find("): "); at != std::string::npos; at = output.find("): ", at + 1)) {
+        size_t end = output.find_first_of(" \x1b\n", at + 3);
+        std::string move = output.substr(at + 3, end - at - 3);
+        size_t open = output.rfind('(', at);
+        if (move.empty() || move.back() != '#' || open == std::string::npos || open < 5) continue;
+        *side = output.substr(open - 5, 5);
+        *number = atoi(output.c_str() + open + 1);
+        return true;
+    }
+    return false;
+}
 
 struct Ending {
     const char* fen;
@@ -35,23 +50,28 @@ TEST(TablebaseGame, EnginePlaysOutQueenAndRookEndings) {
         KivRun run = RunKiv(input + "quit\n", "", dir);
         EXPECT_EQ(run.status, 0);
 
-        std::smatch mate;
-        ASSERT_TRUE(
-            std::regex_search(run.output, mate, std::regex("(White|Black)\\((\\d+)\\): [^ \\x1b\\n]+#")))
-            << run.output;
-        EXPECT_EQ(mate[1], e.mater);
-        EXPECT_LE(std::stoi(mate[2]), e.optimal + 1);
-        std::string result = std::string(e.mater) + " mates}";
-        EXPECT_NE(run.output.find(result), std::string::npos);
+        std::string mater;
+        int mateMove = 0;
+        ASSERT_TRUE(FindMatingMove(run.output, &mater, &mateMove)) << run.output;
+        EXPECT_EQ(mater, e.mater);
+        EXPECT_LE(mateMove, e.optimal + 1);
+        EXPECT_NE(run.output.find(std::string(e.mater) + " mates}"), std::string::npos);
 
-        std::smatch first;
-        ASSERT_TRUE(std::regex_search(run.output, first, std::regex("\\n ?(\\d+) +[0-9.]+ +([+-]M\\d+) ")));
-        EXPECT_LE(std::stoi(first[1]), 4);
-        EXPECT_EQ(first[2], e.firstScore);
-        std::smatch hits;
-        ASSERT_TRUE(std::regex_search(run.output, hits, std::regex("EGTB Hits/Probes = (\\d+)/(\\d+)\\n")));
-        EXPECT_GT(std::stoi(hits[1]), 0);
-        EXPECT_EQ(hits[1], hits[2]);
+        int firstDepth = 0, hits = -1, probes = -1;
+        std::string firstScore;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            int depth = 0;
+            char time[16], score[16];
+            if (firstScore.empty() && sscanf(line.c_str(), "%d %15s %15s", &depth, time, score) == 3 &&
+                depth > 0)
+                firstDepth = depth, firstScore = score;
+            if (hits < 0) sscanf(line.c_str(), "EGTB Hits/Probes = %d/%d", &hits, &probes);
+        }
+        EXPECT_LE(firstDepth, 4);
+        EXPECT_EQ(firstScore, e.firstScore);
+        EXPECT_GT(hits, 0);
+        EXPECT_EQ(hits, probes);
     }
 }
 
