@@ -4,29 +4,12 @@
 #include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board/position.h"
 
 namespace {
 
 constexpr const char* Kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
-
-// The counting procedure of the perft command: pseudo-legal moves, castling
-// tested, the mover's king tested after making each move.
-uint64_t Perft(Position* p, int depth) {
-    if (depth <= 0) return 1;
-    int moves[MaxMoves];
-    int count = GenPseudoLegal(moves, p);
-    uint64_t leaves = 0;
-    int side = p->ToMove;
-    for (int i = 0; i < count; i++) {
-        int move = moves[i];
-        if ((move & MoveCastleAny) && !CastleLegal(p, move)) continue;
-        MakeMove(p, move);
-        if (!InCheck(p, side)) leaves += Perft(p, depth - 1);
-        UnmakeMove(p, move);
-    }
-    return leaves;
-}
 
 void MakeUnmakeAll(benchmark::State& state) {
     Position* p = NewPosition(Kiwipete);

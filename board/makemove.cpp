@@ -32,6 +32,18 @@ inline void CastleRookSquares(int move, int from, int& rookFrom, int& rookTo) {
     }
 }
 
+// Moves king and rook of a castling on the board and in the piece sets.
+inline void PlaceCastlingPieces(Position* p, int side, int kingFrom, int kingTo, int rookFrom, int rookTo) {
+    p->Board[kingFrom] = 0;
+    p->Board[rookFrom] = 0;
+    p->Board[kingTo] = Code(side, King);
+    p->Board[rookTo] = Code(side, Rook);
+    RemovePiece(p, side, King, kingFrom);
+    AddPiece(p, side, King, kingTo);
+    RemovePiece(p, side, Rook, rookFrom);
+    AddPiece(p, side, Rook, rookTo);
+}
+
 }  // namespace
 
 void MakeMove(Position* p, int move) {
@@ -50,14 +62,7 @@ void MakeMove(Position* p, int move) {
         CastleRookSquares(move, from, rookFrom, rookTo);
         RemoveAttacks(p, from, King, s);
         RemoveAttacks(p, rookFrom, Rook, s);
-        p->Board[from] = 0;
-        p->Board[rookFrom] = 0;
-        p->Board[to] = Code(s, King);
-        p->Board[rookTo] = Code(s, Rook);
-        RemovePiece(p, s, King, from);
-        AddPiece(p, s, King, to);
-        RemovePiece(p, s, Rook, rookFrom);
-        AddPiece(p, s, Rook, rookTo);
+        PlaceCastlingPieces(p, s, from, to, rookFrom, rookTo);
         ExtendRays(p, from);
         AddAttacks(p, to, King, s);
         AddAttacks(p, rookTo, Rook, s);
@@ -154,14 +159,7 @@ void UnmakeMove(Position* p, int move) {
         RemoveAttacks(p, to, King, s);
         RemoveAttacks(p, rookTo, Rook, s);
         CutRays(p, from);
-        p->Board[to] = 0;
-        p->Board[rookTo] = 0;
-        p->Board[from] = Code(s, King);
-        p->Board[rookFrom] = Code(s, Rook);
-        RemovePiece(p, s, King, to);
-        AddPiece(p, s, King, from);
-        RemovePiece(p, s, Rook, rookTo);
-        AddPiece(p, s, Rook, rookFrom);
+        PlaceCastlingPieces(p, s, to, from, rookTo, rookFrom);
         AddAttacks(p, from, King, s);
         AddAttacks(p, rookFrom, Rook, s);
         p->KingSq[s] = from;

@@ -6,24 +6,11 @@
 #include <string>
 
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board_fixture.h"
 #include "random_games.h"
 
 namespace {
-
-uint64_t Perft(Position* p, int depth) {
-    if (depth == 0) return 1;
-    int moves[MaxMoves];
-    int count = GenLegal(p, moves);
-    if (depth == 1) return count;
-    uint64_t leaves = 0;
-    for (int i = 0; i < count; i++) {
-        MakeMove(p, moves[i]);
-        leaves += Perft(p, depth - 1);
-        UnmakeMove(p, moves[i]);
-    }
-    return leaves;
-}
 
 TEST(Perft, PublishedCountsAtShallowDepth) {
     struct Case {
