@@ -1,8 +1,8 @@
 #include "search/transposition.h"
 
 #include <cstdlib>
-#include <new>
 #include <mutex>
+#include <new>
 
 #include "frontend/output.h"
 #include "search/scores.h"
