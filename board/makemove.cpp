@@ -184,7 +184,8 @@ void UnmakeMove(Position* p, int move) {
             AddPiece(p, o, victim, to);
             p->Material[o] += PieceValue[victim];
             if (victim != Pawn) p->NonPawnMaterial[o] += PieceValue[victim];
-            p->PieceTypes[o] |= 1 << (victim - 1);
+            // A king can be taken only in a set-up position; it never has a type bit.
+            if (victim != King) p->PieceTypes[o] |= 1 << (victim - 1);
         } else if (move & MoveEnPassant) {
             int x = EnPassantSquare[to];
             CutRays(p, x);

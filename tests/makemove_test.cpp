@@ -209,6 +209,21 @@ TEST(MakeMove, ReversibleCountsQuietPiecesAndResetsOtherwise) {
     EXPECT_EQ((p->LogTop - 1)->Move, MoveNull);
 }
 
+// A set-up text may leave the side not to move in check; taking its king and
+// the takeback must leave every field as it was (the king has no type bit).
+TEST(MakeMove, TakingAKingInASetUpPositionIsUndoneExactly) {
+    PositionPtr p = Fen("4k3/8/8/8/8/8/4R3/4K3 w - -");
+    int capture = MakeMoveWord(Sq("e2"), Sq("e8"), MoveCapture);
+    Position before = *p;
+    MakeMove(p.get(), capture);
+    EXPECT_EQ(p->Pieces[Black][King], 0u);
+    UnmakeMove(p.get(), capture);
+    EXPECT_EQ(p->PieceTypes[Black], before.PieceTypes[Black]);
+    EXPECT_EQ(p->PieceTypes[White], before.PieceTypes[White]);
+    EXPECT_EQ(p->Pieces[Black][King], before.Pieces[Black][King]);
+    EXPECT_EQ(p->HashKey, before.HashKey);
+}
+
 TEST(MakeMove, NullMoveSwapsTheEnPassantKeyAndRestoresIt) {
     PositionPtr p = Fen("rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR w KQkq -");
     ASSERT_TRUE(Play(p.get(), {"c4"}));

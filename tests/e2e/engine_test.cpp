@@ -85,7 +85,8 @@ void StartXboard(KivSession& kiv, const std::string& level = "40 1 0") {
 TEST_F(Engine, EngineTurnConsoleGoPrintsThinkingAndPlaysLegalMoves) {
     KivSession kiv;
     Game game;
-    kiv.Send("easy\npost\nlevel fixed/3\ngo\n");
+    // Long enough that an iteration ends after the first second even on a loaded machine.
+    kiv.Send("easy\npost\nlevel fixed/6\ngo\n");
     ASSERT_TRUE(kiv.WaitFor("It    Time   Score  principal Variation\n"));
     // After a second the thinking lines appear, in both forms (post mode).
     std::string thinking = kiv.WaitForPattern("[\r\n] ?\\d+ +[0-9:.]+ +[-+]\\d+\\.\\d{3}  1\\. \\S+");
