@@ -70,6 +70,13 @@ public:
         std::exit(1);
     }
 
+    // Gives the table back and returns to the built-in two slots.
+    void Release() {
+        if (slots != initial) delete[] slots;
+        slots = initial;
+        mask = 1;
+    }
+
 private:
     static constexpr Entry Empty() {
         Entry entry{};

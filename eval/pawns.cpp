@@ -133,3 +133,4 @@ int PawnStructure(const Position* p, PawnInfo* info) {
 void ClearPawnHash() { pawnHash.Clear(); }
 
 int AllocatePawnHash(int bits) { return pawnHash.Allocate(bits); }
+void ReleasePawnHash() { pawnHash.Release(); }

@@ -39,3 +39,5 @@ void ClearPawnHash();
 // Allocates the pawn hash with 2^bits entries (fewer when memory is short);
 // returns the exponent in use.
 int AllocatePawnHash(int bits);
+// Gives the table back (at the end of the process).
+void ReleasePawnHash();

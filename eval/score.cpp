@@ -134,3 +134,4 @@ void GamePhase(const Position* p) {
 }
 
 int AllocateEvalCache(int bits) { return evalCache.Allocate(bits); }
+void ReleaseEvalCache() { evalCache.Release(); }

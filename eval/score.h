@@ -31,6 +31,8 @@ void GamePhase(const Position* p);
 // Allocates the evaluation cache with 2^bits entries (fewer when memory is
 // short); returns the exponent in use.
 int AllocateEvalCache(int bits);
+// Gives the table back (at the end of the process).
+void ReleaseEvalCache();
 
 // The last steps of an evaluation, on the raw sum s:
 // four fifths of s (toward zero) in bishop endings with bishops of opposite colours;

@@ -117,9 +117,19 @@ void AllocateHashTables() {
         Print(0, "Cannot allocate %lld k of hashtables, trying %lld k.\n", wanted / 1024,
               HashTableBytes() / 1024);
     }
-    AllocateTransTable(ttBits);
-    AllocatePawnHash(pawnBits);
-    AllocateEvalCache(evalBits);
+    static bool releaseAtExit = false;
+    if (!releaseAtExit) {
+        atexit([] {
+            ReleaseTransTable();
+            ReleasePawnHash();
+            ReleaseEvalCache();
+        });
+        releaseAtExit = true;
+    }
+    // The sizes shown are those in use: a table that did not fit is smaller.
+    ttBits = AllocateTransTable(ttBits);
+    pawnBits = AllocatePawnHash(pawnBits);
+    evalBits = AllocateEvalCache(evalBits);
     Print(0, "Hashtable sizes: %lld k, %lld k, %lld k\n", (TransEntryBytes << ttBits) / 1024,
           (PawnEntryBytes << pawnBits) / 1024, (EvalEntryBytes << evalBits) / 1024);
 }

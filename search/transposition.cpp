@@ -97,6 +97,15 @@ int AllocateTransTable(int bits) {
     exit(1);
 }
 
+void ReleaseTransTable() {
+    if (table != initialTable) delete[] table;
+    table = initialTable;
+    entryCount = 2;
+    indexMask = 1;
+    regionBits = 1;
+    regionMask = 1;
+}
+
 int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score) {
     uint32_t check = CheckWord(key);
     uint32_t i = SlotOf(key);

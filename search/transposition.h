@@ -19,6 +19,8 @@ extern int tableAge;
 // never while a search runs. When that much memory is not to be had, halves
 // the size until it fits and says so; returns the exponent in use.
 int AllocateTransTable(int bits);
+// Gives the table back (at the end of the process).
+void ReleaseTransTable();
 // Looks the key up at depth (sixteenths of a ply) under the table's lock.
 // A found entry gives *move and *threat, and *score (converted to this ply)
 // when deep enough; a miss reserves a slot marked as being searched.
