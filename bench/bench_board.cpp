@@ -1,7 +1,5 @@
 // Board speed: make/unmake, legal move generation and perft.
-#include <benchmark/benchmark.h>
-
-#include "board/keys.h"
+#include "bench_main.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/perft.h"
@@ -60,10 +58,4 @@ BENCHMARK_CAPTURE(PerftLeaves, Position6_5,
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    InitHashKeys();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -1,15 +1,13 @@
 // Book speed: building the book from the shared master games (with the ECO
 // database present, so the opening-phase rule applies), and choosing a book
 // move in the initial position with that book. Runs in a scratch directory.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 
-#include "board/keys.h"
+#include "bench_main.h"
 #include "book/bookbuild.h"
 #include "book/bookprobe.h"
 #include "book/learning.h"
@@ -120,10 +118,4 @@ BENCHMARK(ChooseBookMoveFirstOfRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    InitHashKeys();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
