@@ -81,6 +81,15 @@ void ScoreByExchange(SearchData* sd, int from, int to) {
     for (int i = from; i < to; i++) sd->dataHeap[i] = StaticExchange(sd->moveHeap[i], sd->position);
 }
 
+// Scores the n captures generated from start by exchange, then appends the
+// en-passant captures with score 0 and closes the node's list.
+void EndCaptureList(SearchData* sd, int start, int n) {
+    ScoreByExchange(sd, start, start + n);
+    int passing = GenEnPassant(sd->position, sd->moveHeap + start + n);
+    for (int i = 0; i < passing; i++) sd->dataHeap[start + n + i] = 0;
+    sd->status->last = start + n + passing;
+}
+
 void GenerateCaptures(SearchData* sd) {
     const Position* p = sd->position;
     int s = p->ToMove;
@@ -97,10 +106,7 @@ void GenerateCaptures(SearchData* sd) {
         b &= ClearMask[sq];
         n += GenQuietFrom(list + n, p, sq);
     }
-    ScoreByExchange(sd, start, start + n);
-    int passing = GenEnPassant(p, list + n);
-    for (int i = 0; i < passing; i++) sd->dataHeap[start + n + i] = 0;
-    sd->status->last = start + n + passing;
+    EndCaptureList(sd, start, n);
 }
 
 // Captures of the checkers and of the pieces on the squares around the king.
@@ -116,10 +122,7 @@ void GenerateEvasionCaptures(SearchData* sd) {
         b &= ClearMask[sq];
         n += GenCapturesTo(list + n, p, sq);
     }
-    ScoreByExchange(sd, start, start + n);
-    int passing = GenEnPassant(p, list + n);
-    for (int i = 0; i < passing; i++) sd->dataHeap[start + n + i] = 0;
-    sd->status->last = start + n + passing;
+    EndCaptureList(sd, start, n);
 }
 
 void GenerateQuiet(SearchData* sd) {
