@@ -11,7 +11,7 @@
 #include "book/bookbuild.h"
 #include "book/bookprobe.h"
 #include "book/learning.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "frontend/state.h"
 #include "records/eco.h"
 #include "records/pgnread.h"

@@ -13,7 +13,7 @@
 #include "eval/pawns.h"
 #include "eval/recognizers.h"
 #include "eval/score.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "search/matethreat.h"
 
 namespace {

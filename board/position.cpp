@@ -6,7 +6,7 @@
 #include "board/attacks.h"
 #include "board/keys.h"
 #include "board/notation.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "search/matethreat.h"
 
 int BestMoves[EpdMoveListSize];

@@ -7,6 +7,8 @@
 
 constexpr int GameLogSize = 1000;
 
+constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+
 // One history entry: the position at its index and the move made from it.
 struct GameLogEntry {
     int Move;

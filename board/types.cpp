@@ -1,6 +1,6 @@
 #include "board/types.h"
 
-#include "frontend/output.h"
+#include "base/output.h"
 
 int PromoType(int move) {
     if (move & MovePromoQueen) return Queen;

@@ -7,8 +7,7 @@
 #include "board/notation.h"
 #include "book/bookprobe.h"
 #include "book/bookrecord.h"
-#include "frontend/output.h"
-#include "frontend/state.h"
+#include "base/output.h"
 #include "records/eco.h"
 #include "records/pgnread.h"
 

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "frontend/output.h"
+#include "base/output.h"
 
 static_assert(RecordMissing == DB_NOTFOUND, "RecordMissing must be the library's not-found code");
 

@@ -7,7 +7,7 @@
 #include "board/notation.h"
 #include "board/status.h"
 #include "book/learning.h"
-#include "frontend/output.h"
+#include "base/output.h"
 
 LazyDatabase bookDb{"Book.db"};
 

@@ -3,7 +3,7 @@
 #include "book/bookdb.h"
 #include "book/bookprobe.h"
 #include "book/bookrecord.h"
-#include "frontend/output.h"
+#include "base/output.h"
 
 namespace {
 

@@ -4,12 +4,11 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "base/text.h"
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "book/bookbuild.h"
-#include "frontend/input.h"
-#include "frontend/output.h"
-#include "frontend/state.h"
+#include "base/output.h"
 
 LazyDatabase learnDb{"Learn.db"};
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <new>
 
-#include "frontend/output.h"
+#include "base/output.h"
 
 // Score field of an empty slot; real scores never take this value
 // (evaluations are multiples of 16, pawn scores stay far below it).

@@ -8,7 +8,7 @@
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 #include "eval/weights.h"
-#include "frontend/output.h"
+#include "base/output.h"
 
 const char ScoreVersion[] = "score.cpp 0.8.7b";
 

@@ -2,11 +2,12 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "frontend/handlers.h"
 #include "frontend/input.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "frontend/state.h"
 
 // Lookups take the first match and help lists the rows in this order.

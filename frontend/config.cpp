@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/text.h"
 #include "eval/pawns.h"
 #include "eval/score.h"
 #include "frontend/input.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "frontend/state.h"
 #include "search/control.h"
 #include "search/transposition.h"

@@ -4,7 +4,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "book/bookprobe.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "frontend/state.h"
 #include "frontend/thinking.h"
 #include "search/control.h"

@@ -4,13 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/text.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "board/notation.h"
 #include "frontend/handlers.h"
 #include "frontend/input.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "frontend/state.h"
 #include "records/pgnwrite.h"
 #include "search/driver.h"

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "frontend/commands.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "frontend/state.h"
 #include "search/control.h"
 #include "search/searchdata.h"
@@ -88,32 +88,6 @@ int HandleSearchLine(char* line, const SearchData* sd) {
 
 }  // namespace
 
-char* NextToken(const char* delimiters, char** cursor) {
-    if (!cursor || !*cursor) return nullptr;
-    char* c = *cursor;
-    c += strspn(c, delimiters);
-    if (!*c) return nullptr;
-    char* token = c;
-    c += strcspn(c, delimiters);
-    if (*c) *c++ = '\0';
-    *cursor = c;
-    return token;
-}
-
-bool ReadInt(const char* text, int low, int high, int* value) {
-    char* end;
-    long long number = strtoll(text, &end, 10);
-    if (end == text) return false;
-    *value = static_cast<int>(number < low ? low : number > high ? high : number);
-    return true;
-}
-
-int TextToInt(const char* text, int low, int high) {
-    int value = 0;
-    ReadInt(text, low, high, &value);
-    return value < low ? low : value > high ? high : value;
-}
-
 // Input is read straight from the descriptor, byte by byte, so that nothing
 // waits unseen in a library buffer while a search polls for input.
 bool ReadLine(char* buffer, int size) {
@@ -128,14 +102,6 @@ bool ReadLine(char* buffer, int size) {
         while (ReadByte(&c) && c != '\n') {
         }
     return n > 0;
-}
-
-bool ReadFileLine(FILE* file, char* buffer, int size) {
-    if (!fgets(buffer, size, file)) return false;
-    if (!strchr(buffer, '\n'))
-        for (int c = getc(file); c != EOF && c != '\n'; c = getc(file)) {
-        }
-    return true;
 }
 
 bool InputEnded() { return inputEnded; }

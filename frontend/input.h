@@ -1,27 +1,12 @@
-// Reading input: the tokenizer shared by the line classifier, the
-// configuration and PGN readers, and the poll that runs inside a search.
+// Reading standard input: whole lines, the test for waiting input, and the
+// poll that handles input during a search.
 #pragma once
-
-#include <cstdio>
-
-// The next token of *cursor delimited by any of delimiters, or nullptr;
-// the delimiter after it is overwritten with '\0' and the cursor advanced.
-char* NextToken(const char* delimiters, char** cursor);
-
-// Reads the integer at the start of text as atoi does, limited to
-// [low, high] so that arithmetic on it cannot overflow; false (and *value
-// untouched) when the text does not start with a number.
-bool ReadInt(const char* text, int low, int high, int* value);
-// The same, with 0 for a text that is no number.
-int TextToInt(const char* text, int low, int high);
 
 // Reads one line of standard input into buffer: at most size - 1 characters
 // counting the newline. The rest of a longer line is read and dropped, so
 // that no piece of it is taken for a line of its own. False at the end of
 // input (or when standard input fails), which InputEnded then reports.
 bool ReadLine(char* buffer, int size);
-// The same for a file, through its stdio buffer.
-bool ReadFileLine(FILE* file, char* buffer, int size);
 // Whether a read of standard input has met its end.
 bool InputEnded();
 

@@ -9,7 +9,7 @@
 #include "eval/score.h"
 #include "frontend/config.h"
 #include "frontend/mainloop.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "frontend/state.h"
 #include "records/pgnwrite.h"
 #include "search/control.h"

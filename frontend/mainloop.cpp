@@ -4,7 +4,7 @@
 #include "frontend/commands.h"
 #include "frontend/engineturn.h"
 #include "frontend/input.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "frontend/state.h"
 #include "records/pgnwrite.h"
 #include "search/driver.h"

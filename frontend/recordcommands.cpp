@@ -2,13 +2,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/text.h"
 #include "book/bookbuild.h"
 #include "book/bookprobe.h"
 #include "book/flatten.h"
 #include "book/learning.h"
 #include "frontend/handlers.h"
 #include "frontend/input.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "frontend/state.h"
 #include "records/eco.h"
 #include "records/epdtest.h"

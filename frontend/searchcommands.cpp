@@ -2,9 +2,10 @@
 #include <csignal>
 #include <cstring>
 
+#include "base/text.h"
 #include "frontend/handlers.h"
 #include "frontend/input.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "frontend/state.h"
 #include "search/timecontrol.h"
 

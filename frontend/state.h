@@ -11,8 +11,6 @@ constexpr int StatePonder = 2;
 constexpr int StateAnalyze = 3;
 constexpr int StateQuit = 4;
 
-constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
-
 extern Position* currentPosition;
 extern int engineState;
 extern int engineSide;

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/text.h"
 #include "board/notation.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "search/control.h"
 #include "search/scores.h"
 
@@ -36,20 +37,6 @@ const char* ScoreText(int score) {
         snprintf(text, sizeof text, "-%d.%03d", -score / 1000, -score % 1000);
     else
         snprintf(text, sizeof text, "+%d.%03d", score / 1000, score % 1000);
-    return text;
-}
-
-const char* TimeText(unsigned time) {
-    static char text[24];
-    unsigned minutes = time / 6000;
-    if (time < 6000)
-        snprintf(text, sizeof text, "  %2u.%u", time / 100, (time % 100) / 10);
-    else if (minutes < 10)
-        snprintf(text, sizeof text, "  %u:%02u", minutes, (time / 100) % 60);
-    else if (minutes < 100)
-        snprintf(text, sizeof text, " %u:%02u", minutes, (time / 100) % 60);
-    else
-        snprintf(text, sizeof text, "%u:%02u", minutes, (time / 100) % 60);
     return text;
 }
 

@@ -7,8 +7,6 @@
 // Score text: "+M3"/"-M2" for mates, else "+1.250" style (pawn = 1000).
 // Each text routine returns a static buffer that its next call overwrites.
 const char* ScoreText(int score);
-// A time in hundredths of a second, at least six characters wide.
-const char* TimeText(unsigned time);
 // The move in SAN with its move number: "12. Nf3" or "12. .. Nf6".
 const char* NumberedMove(Position* p, int move);
 // Prints a principal variation wrapped at column 79, continuation lines

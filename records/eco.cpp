@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text.h"
 #include "board/makemove.h"
 #include "board/notation.h"
-#include "frontend/input.h"
-#include "frontend/output.h"
-#include "frontend/state.h"
+#include "base/output.h"
 
 LazyDatabase ecoDb{"Eco.db"};
 

@@ -8,7 +8,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "records/pgnread.h"
 #include "search/control.h"
 #include "search/driver.h"

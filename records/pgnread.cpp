@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/text.h"
 #include "board/makemove.h"
 #include "board/notation.h"
-#include "frontend/input.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "board/movegen.h"
 #include "eval/score.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "search/control.h"
 #include "search/search.h"
 #include "search/timecontrol.h"

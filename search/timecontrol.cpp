@@ -1,8 +1,8 @@
 #include "search/timecontrol.h"
 
+#include "base/text.h"
 #include "board/position.h"
-#include "frontend/output.h"
-#include "frontend/thinking.h"
+#include "base/output.h"
 
 int movesPerControl = 60;
 int controlTime = 300;

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <new>
 
-#include "frontend/output.h"
+#include "base/output.h"
 #include "search/scores.h"
 
 int tableAge = 0;

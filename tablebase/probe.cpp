@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "frontend/output.h"
+#include "base/output.h"
 #include "tablebase/kit/tbkit.h"
 
 int tbMaxMen = 0;

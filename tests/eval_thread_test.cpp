@@ -7,7 +7,7 @@
 #include "eval/pawns.h"
 #include "eval/score.h"
 #include "eval_fixtures.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "random_games.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/text.h"
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"

@@ -8,7 +8,7 @@
 #include "book/flatten.h"
 #include "book/learning.h"
 #include "frontend/handlers.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "records_testing.h"
 
 namespace {

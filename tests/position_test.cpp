@@ -6,7 +6,7 @@
 #include "board/keys.h"
 #include "board/movegen.h"
 #include "board_fixture.h"
-#include "frontend/output.h"
+#include "base/output.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "board/position.h"
 #include "eval/pawns.h"
 #include "eval/score.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "search/control.h"
 #include "search/driver.h"
 #include "search/search.h"

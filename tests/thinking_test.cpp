@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "base/text.h"
 #include "board/notation.h"
 #include "board/makemove.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "frontend/thinking.h"
 #include "search/control.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/position.h"
-#include "frontend/output.h"
+#include "base/output.h"
 #include "search/timecontrol.h"
 
 namespace {
