@@ -127,12 +127,6 @@ void AwaitAnalysisInput() {
 }
 
 int CheckInput(const SearchData* sd) {
-    long long total = fullNodes + quiesceNodes;
-    if (total <= nextPoll) return 0;
-    currentTime = ReadClock();
-    nextPoll = total + pollInterval;
-    if (abortSearch) return 1;
-    if (currentTime > searchStart + 100) showThinking = 1;
     if (!inputEnded && InputWaiting()) {
         char line[SearchLineSize];
         if (ReadLine(line, sizeof line)) {
@@ -146,5 +140,5 @@ int CheckInput(const SearchData* sd) {
         searchMode = ModeAborted;
         return 1;
     }
-    return searchMode == ModeNormal && currentTime >= stopTime;
+    return -1;
 }

@@ -22,6 +22,7 @@ void AwaitAnalysisInput();
 
 struct SearchData;
 
-// The poll of the master search thread, at every full-width node: 1 when the
-// search must stop now. Reads and handles input waiting on stdin.
+// The front end's look at standard input during a search (searchInput of
+// search/report.h): reads and handles a waiting line; 1 when the search must
+// stop now, 0 when it must go on, -1 to leave it to the time rules.
 int CheckInput(const SearchData* sd);

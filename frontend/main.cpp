@@ -8,11 +8,14 @@
 #include "eval/recognizers.h"
 #include "eval/score.h"
 #include "frontend/config.h"
+#include "frontend/input.h"
 #include "frontend/mainloop.h"
 #include "base/output.h"
 #include "frontend/state.h"
+#include "frontend/thinking.h"
 #include "records/pgnwrite.h"
 #include "search/control.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "tablebase/probe.h"
 
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
     Print(0, "\n");
     strcpy(autoSaveFile, NextSaveFileName());
     SeedRandom(ReadClock());
+    searchReporter = &ConsoleReporter;
+    searchInput = CheckInput;
     MainLoop();
     return 0;
 }

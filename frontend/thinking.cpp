@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "board/makemove.h"
 #include "board/notation.h"
 #include "base/output.h"
 #include "search/control.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr int PvIndent = 20;
 constexpr int PvCopySize = 512;
 constexpr int XboardPvLength = 80;
+// Room kept free at the end of the principal variation's text: one more move
+// with its number fits.
+constexpr size_t PvTextSize = 2048;
+constexpr size_t PvReserve = 40;
 
 int Percent(long long hits, long long probes) { return probes ? static_cast<int>(hits * 100 / probes) : 0; }
 
@@ -47,6 +52,31 @@ const char* NumberedMove(Position* p, int move) {
         snprintf(text, sizeof text, "%d. %s", (p->Ply + 1) / 2 + 1, san);
     else
         snprintf(text, sizeof text, "%d. .. %s", p->Ply / 2 + 1, san);
+    return text;
+}
+
+const char* PvText(Position* root, const int* moves, int length, bool endsIllegal) {
+    static char text[PvTextSize];
+    size_t used = 0;
+    auto append = [&](const char* format, auto... values) {
+        int n = snprintf(text + used, sizeof text - used, format, values...);
+        if (n > 0) used = std::min(used + n, sizeof text - 1);
+    };
+    text[0] = '\0';
+    if (length < 1) return text;
+    append("%s ", NumberedMove(root, moves[0]));
+    int made = 0;
+    MakeMove(root, moves[made++]);
+    for (int i = 1; i < length && used + PvReserve <= sizeof text; i++) {
+        if (root->ToMove == White) append("%d. ", (root->Ply + 1) / 2 + 1);
+        if (i == length - 1 && endsIllegal) {
+            append("%s", "<ill>");
+            break;
+        }
+        append("%s ", MoveToSAN(root, moves[i]));
+        MakeMove(root, moves[made++]);
+    }
+    while (made > 0) UnmakeMove(root, moves[--made]);
     return text;
 }
 
@@ -126,3 +156,27 @@ void PrintStatistics(const SearchStatistics& s) {
     if (s.tbProbes) Print(2, "EGTB Hits/Probes = %lld/%lld\n", s.tbHits, s.tbProbes);
     Print(1, "Hashtable 1:  entries = %d, use = %d\n", s.transEntries, s.transUsed);
 }
+
+namespace {
+
+void ReportStart() { Print(1, "It    Time   Score  principal Variation\n"); }
+
+void ReportProgress(Position* root, int depth, unsigned time, int index, int count, int move) {
+    PrintProgress(depth, time, index, count, NumberedMove(root, move));
+}
+
+void ReportLine(const ThinkingLine& l) {
+    switch (l.bound) {
+        case BoundExact: {
+            int whiteScore = l.root->ToMove == White ? l.score : -l.score;
+            PrintThinking(PvText(l.root, l.pv, l.pvLength, l.pvEndsIllegal), whiteScore, l.time, l.depth, l.nodes);
+            break;
+        }
+        case BoundLower: PrintFailHigh(l.depth, l.time, l.nodes, NumberedMove(l.root, l.pv[0])); break;
+        case BoundUpper: PrintFailLow(l.depth, l.time, l.nodes, NumberedMove(l.root, l.pv[0])); break;
+    }
+}
+
+}  // namespace
+
+const SearchReporter ConsoleReporter = {ReportStart, ReportProgress, ReportLine, PrintStatistics};

@@ -3,12 +3,17 @@
 #pragma once
 
 #include "board/position.h"
+#include "search/report.h"
 
 // Score text: "+M3"/"-M2" for mates, else "+1.250" style (pawn = 1000).
 // Each text routine returns a static buffer that its next call overwrites.
 const char* ScoreText(int score);
 // The move in SAN with its move number: "12. Nf3" or "12. .. Nf6".
 const char* NumberedMove(Position* p, int move);
+// A principal variation as SAN with move numbers ("12. Nf3 Nf6 13. d4 "),
+// played out on root and taken back; "<ill>" stands for a last move that
+// leaves its king in check.
+const char* PvText(Position* root, const int* moves, int length, bool endsIllegal);
 // Prints a principal variation wrapped at column 79, continuation lines
 // indented by 20 blanks.
 void PrintPV(const char* pv);
@@ -21,16 +26,8 @@ void PrintProgress(int depth, unsigned time, int index, int count, const char* m
 void PrintFailLow(int depth, unsigned time, long long nodes, const char* move);
 void PrintFailHigh(int depth, unsigned time, long long nodes, const char* move);
 
-// The figures of the block printed after every search.
-struct SearchStatistics {
-    long long nodes;  // full-width plus quiescence
-    long long quiesceNodes;
-    unsigned time;  // hundredths of a second, at least 1
-    long long extensions[7];  // check, double, discovered, single reply, recapture, passed pawn, zugzwang
-    long long transHits, transProbes;
-    long long pawnHits, pawnProbes;
-    long long evalHits, evalProbes;
-    long long tbHits, tbProbes;
-    int transEntries, transUsed;
-};
 void PrintStatistics(const SearchStatistics& s);
+
+// The console's report of a search: the lines above, with scores from
+// White's view, and the one-line forms for an interface when postMode is set.
+extern const SearchReporter ConsoleReporter;

@@ -8,11 +8,11 @@
 #include "board/tables.h"
 #include "eval/recognizers.h"
 #include "eval/score.h"
-#include "frontend/input.h"
 #include "search/exchange.h"
 #include "search/matethreat.h"
 #include "search/movepick.h"
 #include "search/quiesce.h"
+#include "search/report.h"
 #include "search/scores.h"
 #include "search/transposition.h"
 #include "tablebase/probe.h"
@@ -161,7 +161,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     Position* p = sd->position;
     SearchStatus* st = sd->status;
 
-    if (sd->isMaster && CheckInput(sd)) {
+    if (sd->isMaster && PollSearch(sd)) {
         abortSearch = 1;
         return -Infinity;
     }

@@ -8,6 +8,7 @@
 #include "eval/score.h"
 #include "base/output.h"
 #include "search/control.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
@@ -45,7 +46,7 @@ int Think(Position* p) {
     stopTime = Deadline(now, budget.maximum, 100);
     GamePhase(p);
     tableAge = (tableAge + 1) % 64;
-    Print(1, "It    Time   Score  principal Variation\n");
+    if (searchReporter) searchReporter->started();
     StartHelpers(p);
 
     SearchData* sd = NewSearchData(p);

@@ -1,24 +1,21 @@
 #include "search/search.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/status.h"
 #include "eval/pawns.h"
 #include "eval/score.h"
-#include "frontend/thinking.h"
 #include "search/alphabeta.h"
 #include "search/movepick.h"
 #include "search/quiesce.h"
+#include "search/report.h"
 #include "search/scores.h"
 #include "search/transposition.h"
 #include "tablebase/probe.h"
 
 const char SearchVersion[] = "search.cpp 0.8.7b";
-char pvText[PvTextSize];
 int testIterationLimit = 0;
 
 namespace {
@@ -26,45 +23,30 @@ namespace {
 constexpr int MaxIteration = 62;
 constexpr int AspirationWindow = 250;
 constexpr int WideningStep = 1500;
-// Room kept free at the end of pvText: one more move with its number fits.
-constexpr size_t PvReserve = 40;
 
 unsigned Elapsed() { return ReadClock() - searchStart; }
 
 long long TotalNodes() { return fullNodes + quiesceNodes; }
 
-struct PvWriter {
-    size_t length = 0;
-    bool Full() const { return length + PvReserve > sizeof pvText; }
-    void Append(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        va_list args;
-        va_start(args, format);
-        int n = vsnprintf(pvText + length, sizeof pvText - length, format, args);
-        va_end(args);
-        if (n > 0) length = std::min(length + n, sizeof pvText - 1);
-    }
-};
-
 // Follows the table's moves from p; step 1 is the reply to the root move.
-void ExtendPV(Position* p, int step, PvWriter& w) {
-    if (w.Full() || !HistoryHasRoom(p)) return;
+void ExtendPV(Position* p, int step, PrincipalVariation& pv) {
+    if (pv.length >= MaxPvLength || !HistoryHasRoom(p)) return;
     int move = 0, score;
     bool threat;
     if (ProbeTT(0, p->HashKey, step, false, &move, &threat, &score) > TransUpper) return;
     if (Repetitions(p, true) >= 2 || !MoveIsValid(p, move)) return;
-    if (p->ToMove == White) w.Append("%d. ", (p->Ply + 1) / 2 + 1);
+    pv.moves[pv.length++] = move;
     if (!LegalAfterMake(p, move)) {
-        w.Append("<ill>");
+        pv.endsIllegal = true;
         return;
     }
-    w.Append("%s ", MoveToSAN(p, move));
     if (step == 1) ponderMove = move;
     MakeMove(p, move);
-    ExtendPV(p, step + 1, w);
+    ExtendPV(p, step + 1, pv);
     UnmakeMove(p, move);
 }
 
-void PrintSearchStatistics() {
+void ReportStatistics() {
     SearchStatistics s{};
     s.nodes = TotalNodes();
     s.quiesceNodes = quiesceNodes;
@@ -82,17 +64,18 @@ void PrintSearchStatistics() {
     s.tbProbes = tbProbes;
     s.transEntries = TransTableEntries();
     s.transUsed = TransTableUsed();
-    PrintStatistics(s);
+    searchReporter->finished(s);
 }
 
 }  // namespace
 
 void BuildPV(Position* p, int rootMove) {
-    PvWriter w;
-    pvText[0] = '\0';
-    w.Append("%s ", NumberedMove(p, rootMove));
+    PrincipalVariation& pv = principalVariation;
+    pv.moves[0] = rootMove;
+    pv.length = 1;
+    pv.endsIllegal = false;
     MakeMove(p, rootMove);
-    ExtendPV(p, 1, w);
+    ExtendPV(p, 1, pv);
     UnmakeMove(p, rootMove);
 }
 
@@ -126,6 +109,15 @@ int RootSearch(SearchData* sd) {
         evalProbes = 0;
         showThinking = searchMode == ModeAnalyze;
     }
+    // The master reports on a root position of its own: p changes as it searches.
+    Position* root = master && searchReporter ? CopyPosition(p) : nullptr;
+    auto report = [&](int depth, int score, ScoreBound bound, const int* pv, int length, bool endsIllegal) {
+        searchReporter->line({root, depth, score, bound, Elapsed(), TotalNodes(), pv, length, endsIllegal});
+    };
+    auto reportPV = [&](int depth, int score) {
+        const PrincipalVariation& pv = principalVariation;
+        report(depth, score, BoundExact, pv.moves, pv.length, pv.endsIllegal);
+    };
 
     int moves[MaxMoves];
     long long counts[MaxMoves] = {};
@@ -133,7 +125,6 @@ int RootSearch(SearchData* sd) {
     int estimate = p->Material[side] - p->Material[side ^ 1];
     if (count && MoveIsQuiet(moves[0])) UpdateKillers(sd, moves[0]);
     int lastMate = 0;
-    auto whiteView = [side](int score) { return side == White ? score : -score; };
     int lastIteration = testIterationLimit > 0 && testIterationLimit < MaxIteration ? testIterationLimit : MaxIteration;
 
     for (int n = 1;; n++) {
@@ -146,10 +137,8 @@ int RootSearch(SearchData* sd) {
             int move = moves[i];
             int depth = (n - 2) * OnePly;
             long long before = sd->counts[FullNodeCount];
-            bool talk = master && showThinking;
-            char moveText[32] = "";
-            if (master) snprintf(moveText, sizeof moveText, "%s", NumberedMove(p, move));
-            if (talk) PrintProgress(n, Elapsed(), i + 1, count, moveText);
+            const bool talk = root && showThinking;
+            if (talk) searchReporter->progress(root, n, Elapsed(), i + 1, count, move);
 
             MakeMove(p, move);
             if (InCheck(p, p->ToMove)) depth += OnePly;
@@ -159,7 +148,7 @@ int RootSearch(SearchData* sd) {
             // Widens the window upward until the score fits; false if stopped.
             auto failHigh = [&](int& score) {
                 smooth = false;
-                if (master && showThinking) PrintFailHigh(n, Elapsed(), TotalNodes(), moveText);
+                if (root && showThinking) report(n, score, BoundLower, &move, 1, false);
                 int s = searchMove(score, score + WideningStep, PvNode);
                 if (abortSearch) return false;
                 if (s >= score + WideningStep) {
@@ -178,7 +167,7 @@ int RootSearch(SearchData* sd) {
             } else if (first) {
                 if (score <= alpha) {
                     smooth = false;
-                    if (master && showThinking) PrintFailLow(n, Elapsed(), TotalNodes(), moveText);
+                    if (root && showThinking) report(n, score, BoundUpper, &move, 1, false);
                     if (master) rootFailLow = 1;
                     int s = searchMove(score - WideningStep, score, PvNode);
                     if (!abortSearch && s <= score - WideningStep) s = searchMove(-Infinity, s, PvNode);
@@ -212,7 +201,7 @@ int RootSearch(SearchData* sd) {
                 estimate = score;
                 if (master) {
                     BuildPV(p, moves[0]);
-                    if (showThinking) PrintThinking(pvText, whiteView(score), Elapsed(), n, TotalNodes());
+                    if (root && showThinking) reportPV(n, score);
                 }
                 alpha = score;
                 beta = score + 1;
@@ -229,8 +218,7 @@ int RootSearch(SearchData* sd) {
         }
         if (stopped) break;
 
-        if (master && (showThinking || (n > 3 && IsMateScore(estimate))))
-            PrintThinking(pvText, whiteView(estimate), Elapsed(), n, TotalNodes());
+        if (root && (showThinking || (n > 3 && IsMateScore(estimate)))) reportPV(n, estimate);
         if (IsMateScore(estimate)) {
             if (lastMate > MateBound && estimate >= lastMate && n > 3) {
                 if (searchMode == ModeNormal) break;
@@ -262,7 +250,10 @@ int RootSearch(SearchData* sd) {
     sd->bestMove = count ? moves[0] : 0;
     if (master) {
         if (currentTime <= searchStart) searchStart = searchStart - 1;
-        PrintSearchStatistics();
+        if (root) {
+            ReportStatistics();
+            FreePosition(root);
+        }
     } else {
         FreePosition(p);
         FreeSearchData(sd);

@@ -7,19 +7,15 @@
 // Revision identification of the search, shown in the banner.
 extern const char SearchVersion[];
 
-// The principal variation of the current best move, as last printed.
-constexpr int PvTextSize = 2048;
-extern char pvText[PvTextSize];
-
 // Test and benchmark hook: when above 0, no iteration beyond it is started.
 extern int testIterationLimit;
 
 // Searches sd's position by iterative deepening and leaves the best move in
-// sd->bestMove. The master thread prints, builds the principal variation and
-// applies the time rules; a helper releases its position and sd at the end.
+// sd->bestMove. The master thread reports, builds the principal variation
+// and applies the time rules; a helper releases its position and sd at the end.
 int RootSearch(SearchData* sd);
-// Fills pvText from the transposition table, starting with rootMove, and
-// sets ponderMove to the expected reply.
+// Fills principalVariation from the transposition table, starting with
+// rootMove, and sets ponderMove to the expected reply.
 void BuildPV(Position* p, int rootMove);
 // Orders the moves after the first by descending node count.
 void SortRootMoves(int count, int* moves, long long* counts);

@@ -1,6 +1,6 @@
 // The input poll on a pipe: what InputWaiting reports, how lines longer
-// than the read limit are cut, and what CheckInput does with a line read
-// during each kind of search. Each test runs in a child process whose
+// than the read limit are cut, and what the search's poll does with a line
+// read during each kind of search. Each test runs in a child process whose
 // standard input is a pipe the test writes to.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include "frontend/input.h"
 #include "frontend/state.h"
 #include "search/control.h"
+#include "search/report.h"
 #include "search/searchdata.h"
 
 namespace {
@@ -39,7 +40,7 @@ void PipeToStdin() {
 
 void Feed(const std::string& text) { CHILD_CHECK(write(writeEnd, text.data(), text.size()) == (ssize_t)text.size()); }
 
-// Lets the next CheckInput reach its poll point.
+// Lets the next poll reach its poll point.
 void DuePoll() {
     fullNodes = 10;
     quiesceNodes = 0;
@@ -101,11 +102,13 @@ TEST(ReadLine, DropsTheRestOfALongLine) {
     });
 }
 
-// CheckInput with one line waiting, in a given search mode, in xboard mode.
+// The search poll, with the front end's input check, one line waiting, in
+// a given search mode, in xboard mode.
 struct PollSetup {
     SearchData data{};
     PollSetup(int mode, const char* fen = InitialFen) {
         xboardMode = true;
+        searchInput = CheckInput;
         currentPosition = NewPosition(fen);
         searchMode = mode;
         searchStart = ReadClock();
@@ -120,12 +123,12 @@ struct PollSetup {
     }
 };
 
-TEST(CheckInput, PonderHitTurnsIntoATimedSearch) {
+TEST(SearchPoll, PonderHitTurnsIntoATimedSearch) {
     InChild([] {
         PollSetup poll(ModePonder);
         expectedMove = ParseSAN("e4", currentPosition);
         Feed("e4\n");
-        CHILD_CHECK(CheckInput(&poll.data) == 0);
+        CHILD_CHECK(PollSearch(&poll.data) == 0);
         CHILD_CHECK(ponderHit == 1 && searchMode == ModeNormal && opponentMove == 0);
         CHILD_CHECK(hitTime == currentTime);
         CHILD_CHECK(currentPosition->Ply == 0);  // the game is not touched
@@ -134,91 +137,91 @@ TEST(CheckInput, PonderHitTurnsIntoATimedSearch) {
         expectedMove = ParseSAN("e4", currentPosition);
         stopAfterPonder = 1;
         Feed("e4\n");
-        CHILD_CHECK(CheckInput(&late.data) == 1);
+        CHILD_CHECK(PollSearch(&late.data) == 1);
         CHILD_CHECK(ponderHit == 1 && searchMode == ModeNormal);
     });
 }
 
-TEST(CheckInput, OtherMovesEndPonderingAndPuzzling) {
+TEST(SearchPoll, OtherMovesEndPonderingAndPuzzling) {
     InChild([] {
         PollSetup ponder(ModePonder);
         expectedMove = ParseSAN("e4", currentPosition);
         Feed("d4\n");
-        CHILD_CHECK(CheckInput(&ponder.data) == 1);
+        CHILD_CHECK(PollSearch(&ponder.data) == 1);
         CHILD_CHECK(ponderHit == 0 && opponentMove == ParseSAN("d4", currentPosition));
         PollSetup puzzle(ModePuzzle);
         Feed("Nf3\n");
-        CHILD_CHECK(CheckInput(&puzzle.data) == 1);
+        CHILD_CHECK(PollSearch(&puzzle.data) == 1);
         CHILD_CHECK(opponentMove == ParseSAN("Nf3", currentPosition) && currentPosition->Ply == 0);
     });
 }
 
-TEST(CheckInput, AnalysisPlaysTheMoveOnTheGame) {
+TEST(SearchPoll, AnalysisPlaysTheMoveOnTheGame) {
     InChild([] {
         PollSetup poll(ModeAnalyze);
         Feed("e2e4\n");
-        CHILD_CHECK(CheckInput(&poll.data) == 1);
+        CHILD_CHECK(PollSearch(&poll.data) == 1);
         CHILD_CHECK(currentPosition->Ply == 1 && searchMode == ModeAnalyze);
     });
 }
 
-TEST(CheckInput, MovesDuringTheEnginesOwnSearchAreDropped) {
+TEST(SearchPoll, MovesDuringTheEnginesOwnSearchAreDropped) {
     InChild([] {
         PollSetup poll(ModeNormal);
         Feed("e4\nlevel 40 5 0\n");
-        CHILD_CHECK(CheckInput(&poll.data) == 0);
+        CHILD_CHECK(PollSearch(&poll.data) == 0);
         DuePoll();
-        CHILD_CHECK(CheckInput(&poll.data) == 0);  // level may not run during a search
+        CHILD_CHECK(PollSearch(&poll.data) == 0);  // level may not run during a search
         CHILD_CHECK(currentPosition->Ply == 0 && searchMode == ModeNormal);
         CHILD_CHECK(InputWaiting() == 0);  // both lines were consumed
     });
 }
 
-TEST(CheckInput, CommandsThatAbortAndCommandsThatDoNot) {
+TEST(SearchPoll, CommandsThatAbortAndCommandsThatDoNot) {
     InChild([] {
         PollSetup poll(ModeNormal);
         Feed("force\n");
-        CHILD_CHECK(CheckInput(&poll.data) == 0);
+        CHILD_CHECK(PollSearch(&poll.data) == 0);
         CHILD_CHECK(forceMode && abortSearch);
-        CHILD_CHECK(CheckInput(&poll.data) == 0);  // not yet at the next poll point
+        CHILD_CHECK(PollSearch(&poll.data) == 0);  // not yet at the next poll point
         DuePoll();
         abortSearch = 1;
-        CHILD_CHECK(CheckInput(&poll.data) == 1);  // an abort stops every later poll
+        CHILD_CHECK(PollSearch(&poll.data) == 1);  // an abort stops every later poll
         PollSetup analysis(ModeAnalyze);
         Feed("e4\n");
-        CHILD_CHECK(CheckInput(&analysis.data) == 1);
+        CHILD_CHECK(PollSearch(&analysis.data) == 1);
         DuePoll();
         Feed("undo\n");
-        CHILD_CHECK(CheckInput(&analysis.data) == 1);
+        CHILD_CHECK(PollSearch(&analysis.data) == 1);
         CHILD_CHECK(searchMode == ModeAborted && currentPosition->Ply == 0);
     });
 }
 
-TEST(CheckInput, TimeIsUpOnlyForTheEnginesOwnSearch) {
+TEST(SearchPoll, TimeIsUpOnlyForTheEnginesOwnSearch) {
     InChild([] {
         for (int mode : {ModeNormal, ModePonder, ModePuzzle, ModeAnalyze}) {
             PollSetup poll(mode);
             stopTime = static_cast<unsigned>(searchStart);
-            CHILD_CHECK(CheckInput(&poll.data) == (mode == ModeNormal));
+            CHILD_CHECK(PollSearch(&poll.data) == (mode == ModeNormal));
         }
     });
 }
 
-TEST(CheckInput, EndOfInputEndsOnlySearchesWithoutAnEndOfTheirOwn) {
+TEST(SearchPoll, EndOfInputEndsOnlySearchesWithoutAnEndOfTheirOwn) {
     InChild([] {
         close(writeEnd);
         PollSetup normal(ModeNormal);
-        CHILD_CHECK(CheckInput(&normal.data) == 0);
+        CHILD_CHECK(PollSearch(&normal.data) == 0);
         CHILD_CHECK(InputEnded() && searchMode == ModeNormal);
         for (int mode : {ModePonder, ModePuzzle, ModeAnalyze}) {
             PollSetup poll(mode);
-            CHILD_CHECK(CheckInput(&poll.data) == 1);
+            CHILD_CHECK(PollSearch(&poll.data) == 1);
             CHILD_CHECK(searchMode == ModeAborted);
         }
     });
 }
 
-TEST(CheckInput, StatusLineForTheInterface) {
+TEST(SearchPoll, StatusLineForTheInterface) {
     InChild([] {
         PollSetup poll(ModeAnalyze);
         fflush(stdout);
@@ -226,7 +229,7 @@ TEST(CheckInput, StatusLineForTheInterface) {
         CHILD_CHECK(pipe(capture) == 0);
         dup2(capture[1], STDOUT_FILENO);
         Feed(".\n");
-        CHILD_CHECK(CheckInput(&poll.data) == 0);
+        CHILD_CHECK(PollSearch(&poll.data) == 0);
         fflush(stdout);
         char text[128] = {};
         CHILD_CHECK(read(capture[0], text, sizeof text - 1) > 0);

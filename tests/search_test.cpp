@@ -11,6 +11,7 @@
 #include "random_games.h"
 #include "search/alphabeta.h"
 #include "search/quiesce.h"
+#include "search/report.h"
 #include "search/scores.h"
 #include "search_fixture.h"
 
@@ -127,7 +128,17 @@ TEST_F(SearchTest, SearchesAtTheEndOfTheGameHistory) {
     int legal[MaxMoves];
     int count = GenLegal(p, legal);
     EXPECT_NE(std::find(legal, legal + count, move), legal + count);
-    EXPECT_LT(strlen(pvText), size_t(PvTextSize));
+    // The variation the walk found stays playable up to the history's end.
+    const PrincipalVariation& pv = principalVariation;
+    ASSERT_GE(pv.length, 1);
+    EXPECT_EQ(pv.moves[0], move);
+    int played = 0;
+    for (; played < pv.length - (pv.endsIllegal ? 1 : 0); played++) {
+        ASSERT_TRUE(HistoryHasRoom(p));
+        ASSERT_TRUE(MoveIsValid(p, pv.moves[played]) && LegalAfterMake(p, pv.moves[played]));
+        MakeMove(p, pv.moves[played]);
+    }
+    while (played > 0) UnmakeMove(p, pv.moves[--played]);
     FreePosition(p);
 }
 

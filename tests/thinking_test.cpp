@@ -66,6 +66,27 @@ TEST_F(ThinkingTest, NumberedMoves) {
     FreePosition(p);
 }
 
+TEST_F(ThinkingTest, VariationTextNumbersTheMovesAndMarksAnIllegalEnd) {
+    Position* p = NewPosition(InitialFen);
+    MakeMove(p, ParseSAN("e4", p));
+    const uint64_t key = p->HashKey;
+    int moves[4];
+    const char* line[] = {"e5", "Nf3", "Nc6", "Bb5"};
+    for (int i = 0; i < 4; i++) {
+        moves[i] = ParseSAN(line[i], p);
+        MakeMove(p, moves[i]);
+    }
+    for (int i = 3; i >= 0; i--) UnmakeMove(p, moves[i]);
+    EXPECT_STREQ(PvText(p, moves, 4, false), "1. .. e5 2. Nf3 Nc6 3. Bb5 ");
+    EXPECT_EQ(p->HashKey, key);  // played out and taken back
+    // A last move that would leave its king in check is marked, after the
+    // number of a White move.
+    EXPECT_STREQ(PvText(p, moves, 3, true), "1. .. e5 2. Nf3 <ill>");
+    EXPECT_STREQ(PvText(p, moves, 4, true), "1. .. e5 2. Nf3 Nc6 3. <ill>");
+    EXPECT_STREQ(PvText(p, moves, 1, false), "1. .. e5 ");
+    FreePosition(p);
+}
+
 TEST_F(ThinkingTest, ThinkingLineWrapsItsVariation) {
     const char* pv = "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O ";
     std::string out = Output([&] { PrintThinking(pv, -250, 1234, 9, 5000); });

@@ -1,0 +1,73 @@
+// What a search tells the front end that started it, and how it asks that
+// front end whether to stop. The search formats no text for an interface:
+// each front end (console, xboard, UCI) sets its own reporter and input poll.
+#pragma once
+
+#include "board/position.h"
+
+struct SearchData;
+
+// The longest principal variation the root search builds.
+constexpr int MaxPvLength = 256;
+
+// The master thread's principal variation of the current best move, root
+// move first, as last built from the transposition table.
+struct PrincipalVariation {
+    int moves[MaxPvLength];
+    int length;
+    // The table's last move was pseudo-legal but leaves its own king in check.
+    bool endsIllegal;
+};
+extern PrincipalVariation principalVariation;
+
+// A root score is exact, or a bound when the window failed.
+enum ScoreBound { BoundExact, BoundLower, BoundUpper };
+
+struct ThinkingLine {
+    // The root position; a reporter may make and unmake moves on it but
+    // leaves it as it found it.
+    Position* root;
+    int depth;  // the iteration
+    int score;  // for the side to move at the root
+    ScoreBound bound;
+    unsigned time;  // hundredths of a second since the search began
+    long long nodes;
+    // Exact lines carry the principal variation; a bound only its root move.
+    const int* pv;
+    int pvLength;
+    bool pvEndsIllegal;
+};
+
+// The figures a search leaves when it ends.
+struct SearchStatistics {
+    long long nodes;  // full-width plus quiescence
+    long long quiesceNodes;
+    unsigned time;  // hundredths of a second, at least 1
+    long long extensions[7];  // check, double, discovered, single reply, recapture, passed pawn, zugzwang
+    long long transHits, transProbes;
+    long long pawnHits, pawnProbes;
+    long long evalHits, evalProbes;
+    long long tbHits, tbProbes;
+    int transEntries, transUsed;
+};
+
+// Called on the master search thread only.
+struct SearchReporter {
+    // A search that may report has begun (not called without a choice of move).
+    void (*started)();
+    // A root move is about to be searched: index counts from 1 of count.
+    void (*progress)(Position* root, int depth, unsigned time, int index, int count, int move);
+    void (*line)(const ThinkingLine& line);
+    void (*finished)(const SearchStatistics& statistics);
+};
+// Null: the search reports nothing.
+extern const SearchReporter* searchReporter;
+
+// The front end's look at its input during a search: 1 to stop now, 0 to go
+// on, -1 to leave it to the time rules. Null: no input is read.
+extern int (*searchInput)(const SearchData* sd);
+
+// The poll of the master search thread at every full-width node: 1 when the
+// search must stop now. Every pollInterval nodes it reads the clock, asks
+// searchInput and applies the hard time limit.
+int PollSearch(const SearchData* sd);
