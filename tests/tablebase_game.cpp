@@ -1,11 +1,11 @@
 // The real binary playing out basic endings against itself with the tables.
+#include "tests/e2e/kiv_session.h"  // first: it sets a warning option for <regex>
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "tests/kiv_process.h"
 #include "tests/tablebase_tables.h"
 
 namespace {
@@ -43,23 +43,23 @@ TEST(TablebaseGame, EnginePlaysOutQueenAndRookEndings) {
     };
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.fen);
-        std::string dir = FreshDirectory();
-        std::ofstream(dir + "/.kivrc") << "tbpath=" + TableDirectory(4) + "\n";
         std::string input = "easy\nepd " + std::string(e.fen) + "\n";
         for (int i = 0; i < 2 * (e.optimal + 2); i++) input += "go\n";
-        KivRun run = RunKiv(input + "quit\n", "", dir);
-        EXPECT_EQ(run.status, 0);
+        int status = -1;
+        std::string out = RunScript(input + "quit\n", &status,
+                                    {.files = {{".kivrc", "tbpath=" + TableDirectory(4) + "\n"}}, .scriptTimeoutMs = 120000});
+        EXPECT_EQ(status, 0);
 
         std::string mater;
         int mateMove = 0;
-        ASSERT_TRUE(FindMatingMove(run.output, &mater, &mateMove)) << run.output;
+        ASSERT_TRUE(FindMatingMove(out, &mater, &mateMove)) << out;
         EXPECT_EQ(mater, e.mater);
         EXPECT_LE(mateMove, e.optimal + 1);
-        EXPECT_NE(run.output.find(std::string(e.mater) + " mates}"), std::string::npos);
+        EXPECT_NE(out.find(std::string(e.mater) + " mates}"), std::string::npos);
 
         int firstDepth = 0, hits = -1, probes = -1;
         std::string firstScore;
-        std::istringstream lines(run.output);
+        std::istringstream lines(out);
         for (std::string line; std::getline(lines, line);) {
             int depth = 0;
             char time[16], score[16];

@@ -1,10 +1,10 @@
 // Start-up of the real binary with and without tables in its table path.
+#include "tests/e2e/kiv_session.h"  // first: it sets a warning option for <regex>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "tests/kiv_process.h"
 #include "tests/tablebase_tables.h"
 
 namespace {
@@ -20,54 +20,58 @@ size_t Occurrences(const std::string& text, const std::string& what) {
 // The default table path is "TB" in the working directory.
 TEST(TablebaseStartup, AnnouncesTablesOfTheDefaultPath) {
     SKIP_WITHOUT_TABLES();
-    std::string dir = FreshDirectory();
-    std::filesystem::create_directory_symlink(TableDirectory(4), dir + "/TB");
-    KivRun run = RunKiv("quit\n", "", dir);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(Occurrences(run.output, Announcement), 1u) << run.output;
-    size_t hash = run.output.find("Hashtable sizes");
-    EXPECT_LT(hash, run.output.find(Announcement));
-    EXPECT_LT(run.output.find(Announcement), run.output.find("White(1): "));
-    EXPECT_EQ(Occurrences(run.File("Kiv.log"), Announcement), 1u);
+    ScratchDirectory dir;
+    std::filesystem::create_directory_symlink(TableDirectory(4), dir.Path() + "/TB");
+    int status = -1;
+    std::string log;
+    std::string out = RunScript("quit\n", &status, {.dir = dir.Path()}, &log);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Occurrences(out, Announcement), 1u) << out;
+    size_t hash = out.find("Hashtable sizes");
+    EXPECT_LT(hash, out.find(Announcement));
+    EXPECT_LT(out.find(Announcement), out.find("White(1): "));
+    EXPECT_EQ(Occurrences(log, Announcement), 1u);
 }
 
 // tbpath= in the configuration file names several directories.
 TEST(TablebaseStartup, TablePathFromTheConfigurationFile) {
     SKIP_WITHOUT_TABLES();
-    std::string dir = FreshDirectory();
-    std::ofstream(dir + "/.kivrc") << "tbpath=/no/such," + TableDirectory(1) + ";" + TableDirectory(4) + "\n";
-    KivRun run = RunKiv("quit\n", "", dir);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(Occurrences(run.output, Announcement), 1u) << run.output;
+    int status = -1;
+    std::string out = RunScript("quit\n", &status,
+                                {.files = {{".kivrc", "tbpath=/no/such," + TableDirectory(1) + ";" + TableDirectory(4) + "\n"}}});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Occurrences(out, Announcement), 1u) << out;
 }
 
 // 1,000 characters of directories that do not exist: silently no tables.
 TEST(TablebaseStartup, LongTablePathWithoutTables) {
-    std::string dir = FreshDirectory();
+    ScratchDirectory dir;
     std::string paths;
     while (paths.size() < 1000) paths += "/no/such/dir,x;";
     paths.resize(1000);
-    std::ofstream(dir + "/.kivrc") << "tbpath=" + paths + "\n";
-    std::filesystem::create_directory_symlink(TableDirectory(4), dir + "/TB");  // the default, not used
-    KivRun run = RunKiv("quit\n", "", dir);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(Occurrences(run.output, "endgame table bases"), 0u);
-    EXPECT_NE(run.output.find("White(1): "), std::string::npos);
+    std::filesystem::create_directory_symlink(TableDirectory(4), dir.Path() + "/TB");  // the default, not used
+    int status = -1;
+    std::string out = RunScript("quit\n", &status, {.files = {{".kivrc", "tbpath=" + paths + "\n"}}, .dir = dir.Path()});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Occurrences(out, "endgame table bases"), 0u);
+    EXPECT_NE(out.find("White(1): "), std::string::npos);
 }
 
 TEST(TablebaseStartup, SilentWithoutUsableTables) {
-    KivRun missing = RunKiv("quit\n");
-    EXPECT_EQ(missing.status, 0);
-    EXPECT_EQ(Occurrences(missing.output, "endgame table bases"), 0u);
+    int status = -1;
+    std::string missing = RunScript("quit\n", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Occurrences(missing, "endgame table bases"), 0u);
 
-    std::string dir = FreshDirectory();
-    std::filesystem::create_directory(dir + "/TB");
-    std::ofstream(dir + "/TB/kqk.gtb.cp4") << "no table at all";
-    std::ofstream(dir + "/TB/krk.gtb.cp4");
-    KivRun garbage = RunKiv("quit\n", "", dir);
-    EXPECT_EQ(garbage.status, 0);
-    EXPECT_EQ(Occurrences(garbage.output, "endgame table bases"), 0u);
-    EXPECT_NE(garbage.output.find("White(1): "), std::string::npos);
+    ScratchDirectory dir;
+    std::filesystem::create_directory(dir.Path() + "/TB");
+    status = -1;
+    std::string garbage = RunScript("quit\n", &status,
+                                    {.files = {{"TB/kqk.gtb.cp4", "no table at all"}, {"TB/krk.gtb.cp4", ""}},
+                                     .dir = dir.Path()});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Occurrences(garbage, "endgame table bases"), 0u);
+    EXPECT_NE(garbage.find("White(1): "), std::string::npos);
 }
 
 }  // namespace

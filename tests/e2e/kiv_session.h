@@ -1,7 +1,8 @@
 // Runs the real kiv binary for end-to-end tests: in a fresh temporary
-// working directory (Kiv.log and the databases land there), with its
-// standard input and output on a pipe or on a pseudo-terminal, so that a
-// test can write lines, wait for answers and read what the engine logged.
+// working directory (Kiv.log and the databases land there) or in one the
+// test prepared, with its standard input and output on a pipe or on a
+// pseudo-terminal, so that a test can write lines, wait for answers and
+// read what the engine logged.
 #pragma once
 
 // std::regex trips a false "may be used uninitialized" of GCC 12 when built
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -30,11 +32,43 @@
 #include <vector>
 
 struct KivOptions {
-    std::vector<std::string> args;
+    std::vector<std::string> args = {};
     // Files written into the working directory before the start.
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, std::string>> files = {};
     bool terminal = false;         // a pseudo-terminal instead of pipes
     long long addressLimit = 0;    // bytes of address space, 0 for no limit
+    // An existing working directory, kept afterwards; empty for a fresh
+    // temporary one that is removed with the session.
+    std::string dir = {};
+    int scriptTimeoutMs = 20000;  // how long RunScript waits for the end
+};
+
+// The whole content of a file ("" when it cannot be read).
+inline std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A fresh temporary directory, removed with everything in it at the end.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        char pattern[] = "/tmp/kiv-e2e-XXXXXX";
+        if (mkdtemp(pattern)) path_ = pattern;
+        else ADD_FAILURE() << "cannot create a temporary directory";
+    }
+    ~ScratchDirectory() {
+        if (!path_.empty()) std::filesystem::remove_all(path_);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
 };
 
 // Whether this build runs under a sanitizer, which needs its own address
@@ -49,8 +83,8 @@ class KivSession {
 public:
     explicit KivSession(const KivOptions& options = {}) {
         signal(SIGPIPE, SIG_IGN);
-        char pattern[] = "/tmp/kiv-e2e-XXXXXX";
-        dir_ = mkdtemp(pattern);
+        if (options.dir.empty()) dir_ = scratch_.emplace().Path();
+        else dir_ = options.dir;
         for (const auto& [name, text] : options.files) std::ofstream(dir_ + "/" + name) << text;
         std::vector<std::string> argv{KIV_BINARY};
         argv.insert(argv.end(), options.args.begin(), options.args.end());
@@ -67,7 +101,6 @@ public:
         }
         if (in_ >= 0 && in_ != out_) close(in_);
         if (out_ >= 0) close(out_);
-        std::filesystem::remove_all(dir_);
     }
 
     KivSession(const KivSession&) = delete;
@@ -159,6 +192,16 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // Kills the engine at once; true when it was still running then.
+    bool Kill() {
+        if (pid_ <= 0) return false;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
     // Everything the engine printed so far (read up to now).
     const std::string& Output() {
         while (ReadSome(0)) {
@@ -166,12 +209,7 @@ public:
         return output_;
     }
 
-    std::string ReadFile(const std::string& name) const {
-        std::ifstream file(dir_ + "/" + name);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string ReadFile(const std::string& name) const { return FileText(dir_ + "/" + name); }
 
     bool FileExists(const std::string& name) const { return std::filesystem::exists(dir_ + "/" + name); }
 
@@ -253,6 +291,7 @@ private:
         in_ = out_ = master;
     }
 
+    std::optional<ScratchDirectory> scratch_;
     std::string dir_;
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1;
@@ -268,10 +307,17 @@ inline std::string RunScript(const std::string& input, int* status = nullptr, co
     KivSession kiv(options);
     kiv.Send(input);
     kiv.CloseInput();
-    int result = kiv.Finish();
+    int result = kiv.Finish(options.scriptTimeoutMs);
     if (status) *status = result;
     if (log) *log = kiv.ReadFile("Kiv.log");
     return kiv.Output();
+}
+
+// The output after the start-up banner and hash-size lines: from the first
+// prompt on.
+inline std::string AfterStartup(const std::string& output) {
+    size_t at = output.find("White(1): ");
+    return at == std::string::npos ? output : output.substr(at);
 }
 
 // The texts the engine printed after each prompt ("White(1): "), in order:

@@ -1,15 +1,16 @@
+#include "kiv_session.h"  // first: it sets a warning option for <regex>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "../kiv_process.h"
 #include "../records_testing.h"
 
 namespace {
 
 class EngineBookTest : public ScratchDirTest {
 protected:
-    KivRun Run(const std::string& input) { return RunKiv(input, "", Dir()); }
+    std::string Run(const std::string& input) { return RunScript(input, nullptr, {.dir = Dir()}); }
 };
 
 int Count(const std::string& text, const std::string& part) {
@@ -21,13 +22,13 @@ int Count(const std::string& text, const std::string& part) {
 TEST_F(EngineBookTest, TheEngineOpensWithBookMoves) {
     WriteFile("games.pgn", Game("[Result \"1-0\"]\n", "1. e4 e5 2. Nf3 1-0") +
                                Game("[Result \"0-1\"]\n", "1. e4 e5 2. Nf3 Nc6 0-1"));
-    KivRun run = Run("bookup games.pgn\nlevel fixed/1\neasy\ngo\ne5\nNc6\nquit\n");
-    EXPECT_NE(run.output.find("Book move found: 1. e4\n\033[7mWhite(1): e4\033[0m\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Book move found: 2. Nf3\n\033[7mWhite(2): Nf3\033[0m\n"), std::string::npos)
-        << run.output;
+    std::string run = Run("bookup games.pgn\nlevel fixed/1\neasy\ngo\ne5\nNc6\nquit\n");
+    EXPECT_NE(run.find("Book move found: 1. e4\n\033[7mWhite(1): e4\033[0m\n"), std::string::npos) << run;
+    EXPECT_NE(run.find("Book move found: 2. Nf3\n\033[7mWhite(2): Nf3\033[0m\n"), std::string::npos)
+        << run;
     // Out of the book after 2...Nc6: the third move is searched.
-    EXPECT_EQ(Count(run.output, "Book move found: "), 2) << run.output;
-    EXPECT_NE(run.output.find("\033[7mWhite(3): "), std::string::npos) << run.output;
+    EXPECT_EQ(Count(run, "Book move found: "), 2) << run;
+    EXPECT_NE(run.find("\033[7mWhite(3): "), std::string::npos) << run;
 }
 
 TEST_F(EngineBookTest, AfterThreeTurnsWithoutABookMoveTheBookIsNoLongerAsked) {
@@ -35,15 +36,15 @@ TEST_F(EngineBookTest, AfterThreeTurnsWithoutABookMoveTheBookIsNoLongerAsked) {
     // Three engine turns as Black find no book; the book then learns 1...e5,
     // but the game no longer asks it. A new game does.
     std::string turn = "e4\nundo\nundo\n";
-    KivRun run = Run("level fixed/1\neasy\n" + turn + turn + turn + "bookup games.pgn\ne4\nnew\ne4\nquit\n");
-    EXPECT_EQ(Count(run.output, "\033[7mBlack(1): "), 5) << run.output;
-    EXPECT_EQ(Count(run.output, "Book move found: "), 1) << run.output;
-    size_t rebuilt = run.output.find("   Parsing PGN file games.pgn.");
-    size_t found = run.output.find("Book move found: 1. .. e5\n\033[7mBlack(1): e5\033[0m\n");
+    std::string run = Run("level fixed/1\neasy\n" + turn + turn + turn + "bookup games.pgn\ne4\nnew\ne4\nquit\n");
+    EXPECT_EQ(Count(run, "\033[7mBlack(1): "), 5) << run;
+    EXPECT_EQ(Count(run, "Book move found: "), 1) << run;
+    size_t rebuilt = run.find("   Parsing PGN file games.pgn.");
+    size_t found = run.find("Book move found: 1. .. e5\n\033[7mBlack(1): e5\033[0m\n");
     ASSERT_NE(rebuilt, std::string::npos);
-    ASSERT_NE(found, std::string::npos) << run.output;
+    ASSERT_NE(found, std::string::npos) << run;
     // Between the rebuilt book and the new game the engine searched once more.
-    EXPECT_EQ(Count(run.output.substr(rebuilt, found - rebuilt), "\033[7mBlack(1): "), 1) << run.output;
+    EXPECT_EQ(Count(run.substr(rebuilt, found - rebuilt), "\033[7mBlack(1): "), 1) << run;
 }
 
 }  // namespace
