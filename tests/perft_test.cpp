@@ -29,10 +29,10 @@ TEST(Perft, PublishedCountsAtShallowDepth) {
     for (const Case& c : cases) EXPECT_EQ(Perft(Fen(c.fen).get(), c.depth), c.leaves) << c.fen;
 }
 
-// Positions from the shared perft suite (EPD with ";D1 n ;D2 n ..." counts).
+// Positions of the classic perft suite (EPD with ";D1 n ;D2 n ..." counts).
 TEST(Perft, SuitePositionsToDepthThree) {
-    FILE* f = fopen(KIV_SOURCE_DIR "/../shared/data/perft/perftsuite.epd", "r");
-    if (!f) GTEST_SKIP() << "shared perft suite not found";
+    FILE* f = fopen(KIV_SOURCE_DIR "/data/perftsuite.epd", "r");
+    ASSERT_NE(f, nullptr) << "data/perftsuite.epd is missing";
     char line[512];
     int checked = 0;
     while (fgets(line, sizeof line, f)) {
