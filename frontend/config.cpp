@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "book/polyglot.h"
 #include "eval/pawns.h"
 #include "eval/score.h"
 #include "frontend/input.h"
@@ -52,6 +53,10 @@ void ApplySetting(const char* key, const char* value) {
         numCPUs = TextToInt(value, 0, MaxCPUs);
     else if (strcmp(key, "autosave") == 0)
         autoSave = strcmp(value, "true") == 0;
+    else if (strcmp(key, "polyglot") == 0)
+        SetPolyglotBook(value);
+    else if (strcmp(key, "polyglotchoice") == 0)
+        SetPolyglotBestMove(strcmp(value, "best") == 0);
 }
 
 bool ReadSettings(const char* file) {

@@ -3,7 +3,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
-#include "book/bookprobe.h"
+#include "book/polyglot.h"
 #include "base/output.h"
 #include "frontend/state.h"
 #include "frontend/thinking.h"
@@ -51,7 +51,7 @@ void EngineMove(Position* game) {
     unsigned turnStart = ReadClock();
     int move = 0;
     if (game->BookMisses[side] < BookMissLimit) {
-        move = ChooseBookMove(game);
+        move = ChooseOpeningMove(game);
         if (move) {
             Print(1, "Book move found: %s\n", NumberedMove(game, move));
             game->BookMisses[side] = 0;
@@ -100,7 +100,7 @@ int Ponder(Position* game) {
     MakeMove(reply, expected);
     int answer = 0;
     // A book answer to the expected move needs no thinking ahead.
-    if (reply->BookMisses[reply->ToMove] >= BookMissLimit || !ChooseBookMove(reply)) {
+    if (reply->BookMisses[reply->ToMove] >= BookMissLimit || !ChooseOpeningMove(reply)) {
         searchMode = ModePonder;
         answer = Think(reply);
     }

@@ -4,9 +4,9 @@
 
 #include "base/text.h"
 #include "book/bookbuild.h"
-#include "book/bookprobe.h"
 #include "book/flatten.h"
 #include "book/learning.h"
+#include "book/polyglot.h"
 #include "frontend/handlers.h"
 #include "frontend/input.h"
 #include "base/output.h"
@@ -44,7 +44,7 @@ void HandleShowEco(char*) {
 
 void HandleBuildEco(char* argument) { BuildEcoDatabase(argument); }
 
-void HandleBook(char*) { ShowBookMoves(currentPosition); }
+void HandleBook(char*) { ShowOpeningMoves(currentPosition); }
 
 void HandleBookup(char* argument) { BuildBook(argument, 0); }
 
