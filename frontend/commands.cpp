@@ -9,6 +9,7 @@
 #include "frontend/input.h"
 #include "base/output.h"
 #include "frontend/state.h"
+#include "frontend/uci.h"
 
 // Lookups take the first match and help lists the rows in this order.
 const Command commandTable[] = {
@@ -45,6 +46,7 @@ const Command commandTable[] = {
     {"show", HandleShow, true, false, "display current position"},
     {"test", HandleTest, false, false, "run EPD test suite"},
     {"time", HandleTime, true, false, "set time (xboard)"},
+    {"uci", HandleUci, false, false, "switch to the UCI protocol"},
     {"undo", HandleUndo, true, true, "undo last move"},
     {"warranty", HandleWarranty, true, false, "show terms of warranty"},
     {"xboard", HandleXboard, false, false, "switch to xboard compatibility"},

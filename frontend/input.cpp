@@ -12,6 +12,7 @@
 #include "base/output.h"
 #include "frontend/state.h"
 #include "search/control.h"
+#include "search/report.h"
 #include "search/searchdata.h"
 
 namespace {
@@ -35,13 +36,6 @@ int ReadByte(char* c) {
     }
 }
 
-// A line is waiting on the descriptor, or its end: either way a read
-// returns at once.
-bool Readable() {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    return poll(&fd, 1, 0) > 0 && fd.revents != 0;
-}
-
 // The line poll reads during a search: moves and commands are short.
 constexpr int SearchLineSize = 64;
 
@@ -61,10 +55,8 @@ int HandleSearchLine(char* line, const SearchData* sd) {
             case ModePonder:
                 if (parsed.move == expectedMove) {
                     ponderHit = 1;
-                    searchMode = ModeNormal;
                     Print(1, "OK!\n");
-                    hitTime = static_cast<unsigned>(currentTime);
-                    return currentTime >= stopTime || stopAfterPonder;
+                    return PonderHit();
                 }
                 opponentMove = parsed.move;
                 ponderHit = 0;
@@ -106,17 +98,22 @@ bool ReadLine(char* buffer, int size) {
 
 bool InputEnded() { return inputEnded; }
 
+bool InputReadable() {
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    return poll(&fd, 1, 0) > 0 && fd.revents != 0;
+}
+
 int InputWaiting() {
     // Terminal or not is decided once; a terminal reports a line when the
     // user has finished it with Return.
     static const bool terminal = isatty(STDIN_FILENO);
-    if (terminal) return Readable();
+    if (terminal) return InputReadable();
     if (!xboardMode && searchMode != ModePonder && searchMode != ModeAnalyze) return 0;
     int bytes = 0;
     if (ioctl(STDIN_FILENO, FIONREAD, &bytes) < 0) return 1;  // cannot be asked: let the read find out
     if (bytes > 0) return bytes;
     // Nothing buffered, yet readable: the writer has gone.
-    return Readable();
+    return InputReadable();
 }
 
 void AwaitAnalysisInput() {

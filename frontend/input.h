@@ -9,6 +9,9 @@
 bool ReadLine(char* buffer, int size);
 // Whether a read of standard input has met its end.
 bool InputEnded();
+// Whether a read of standard input would return at once: a line, or the
+// end of input, is waiting.
+bool InputReadable();
 
 // Non-zero when a read of standard input would not block (a line, or the
 // end of input, is waiting). Redirected input outside xboard mode is read

@@ -179,4 +179,4 @@ void ReportLine(const ThinkingLine& l) {
 
 }  // namespace
 
-const SearchReporter ConsoleReporter = {ReportStart, ReportProgress, ReportLine, PrintStatistics};
+const SearchReporter ConsoleReporter = {ReportStart, ReportProgress, ReportLine, PrintStatistics, false};

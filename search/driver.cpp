@@ -9,6 +9,7 @@
 #include "base/output.h"
 #include "search/control.h"
 #include "search/report.h"
+#include "search/rootmoves.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
@@ -35,7 +36,7 @@ int Think(Position* p) {
     TimeBudget budget = AllocateTime(p);
 
     int moves[MaxMoves];
-    int count = GenLegal(p, moves);
+    int count = GenRootMoves(p, moves);
     abortSearch = 0;
     rootFailLow = 0;
     if (count == 0) return 0;

@@ -6,6 +6,12 @@ PrincipalVariation principalVariation;
 const SearchReporter* searchReporter = nullptr;
 int (*searchInput)(const SearchData* sd) = nullptr;
 
+int PonderHit() {
+    searchMode = ModeNormal;
+    hitTime = static_cast<unsigned>(currentTime);
+    return currentTime >= stopTime || stopAfterPonder;
+}
+
 int PollSearch(const SearchData* sd) {
     long long total = fullNodes + quiesceNodes;
     if (total <= nextPoll) return 0;

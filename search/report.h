@@ -36,6 +36,7 @@ struct ThinkingLine {
     const int* pv;
     int pvLength;
     bool pvEndsIllegal;
+    int selDepth;  // the deepest ply from the root the master reached this iteration
 };
 
 // The figures a search leaves when it ends.
@@ -59,6 +60,9 @@ struct SearchReporter {
     void (*progress)(Position* root, int depth, unsigned time, int index, int count, int move);
     void (*line)(const ThinkingLine& line);
     void (*finished)(const SearchStatistics& statistics);
+    // Lines from the first iteration on; otherwise a timed search reports
+    // only once it has run a second.
+    bool linesFromStart;
 };
 // Null: the search reports nothing.
 extern const SearchReporter* searchReporter;
@@ -66,6 +70,10 @@ extern const SearchReporter* searchReporter;
 // The front end's look at its input during a search: 1 to stop now, 0 to go
 // on, -1 to leave it to the time rules. Null: no input is read.
 extern int (*searchInput)(const SearchData* sd);
+
+// A ponder hit: the pondering search goes on as the engine's own timed
+// search from now on; 1 when its time is up already.
+int PonderHit();
 
 // The poll of the master search thread at every full-width node: 1 when the
 // search must stop now. Every pollInterval nodes it reads the clock, asks

@@ -11,6 +11,7 @@
 #include "search/movepick.h"
 #include "search/quiesce.h"
 #include "search/report.h"
+#include "search/rootmoves.h"
 #include "search/scores.h"
 #include "search/transposition.h"
 #include "tablebase/probe.h"
@@ -107,12 +108,12 @@ int RootSearch(SearchData* sd) {
         pawnProbes = 0;
         evalHits = 0;
         evalProbes = 0;
-        showThinking = searchMode == ModeAnalyze;
+        showThinking = searchMode == ModeAnalyze || (searchReporter && searchReporter->linesFromStart);
     }
     // The master reports on a root position of its own: p changes as it searches.
     Position* root = master && searchReporter ? CopyPosition(p) : nullptr;
     auto report = [&](int depth, int score, ScoreBound bound, const int* pv, int length, bool endsIllegal) {
-        searchReporter->line({root, depth, score, bound, Elapsed(), TotalNodes(), pv, length, endsIllegal});
+        searchReporter->line({root, depth, score, bound, Elapsed(), TotalNodes(), pv, length, endsIllegal, sd->selDepth});
     };
     auto reportPV = [&](int depth, int score) {
         const PrincipalVariation& pv = principalVariation;
@@ -121,7 +122,7 @@ int RootSearch(SearchData* sd) {
 
     int moves[MaxMoves];
     long long counts[MaxMoves] = {};
-    const int count = sd->rootMoveCount = GenLegal(p, moves);
+    const int count = sd->rootMoveCount = GenRootMoves(p, moves);
     int estimate = p->Material[side] - p->Material[side ^ 1];
     if (count && MoveIsQuiet(moves[0])) UpdateKillers(sd, moves[0]);
     int lastMate = 0;
@@ -129,6 +130,7 @@ int RootSearch(SearchData* sd) {
 
     for (int n = 1;; n++) {
         sd->iteration = n;
+        sd->selDepth = 0;
         int alpha = estimate - AspirationWindow, beta = estimate + AspirationWindow;
         bool first = true, smooth = true;
         bool stopped = false;

@@ -61,6 +61,7 @@ struct SearchData {
     unsigned history[2][4096];
     int plyBestMove[MaxPly];
     int ply;
+    int selDepth;  // the deepest ply entered since the root search last reset it
     bool isMaster;
     int bestMove;
     int iteration;
@@ -98,6 +99,7 @@ inline void EnterPly(SearchData* sd) {
     sd->status++;
     sd->killers++;
     sd->ply++;
+    if (sd->ply > sd->selDepth) sd->selDepth = sd->ply;
     sd->status->stage = 0;
     sd->status->next = sd->status->last = parentLast;
 }

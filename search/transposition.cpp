@@ -1,5 +1,6 @@
 #include "search/transposition.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -166,6 +167,16 @@ void StoreTT(int depth, uint64_t key, int alpha, int beta, int move, int score, 
 }
 
 int TransTableEntries() { return entryCount; }
+
+int TransTablePermill() {
+    constexpr int Sample = 1000;
+    int sampled = std::min(entryCount, Sample), used = 0;
+    for (int i = 0; i < sampled; i++) {
+        std::lock_guard<std::mutex> guard(LockOf(i));
+        used += (table[i].flags & AgeMask) == unsigned(tableAge);
+    }
+    return used * 1000 / sampled;
+}
 
 int TransTableUsed() {
     int used = 0;

@@ -30,3 +30,6 @@ void StoreTT(int depth, uint64_t key, int alpha, int beta, int move, int score, 
 // The number of entries and how many of them the current search wrote.
 int TransTableEntries();
 int TransTableUsed();
+// Thousandths of the table the current search wrote, judged from its first
+// thousand entries: cheap enough to ask while a search runs.
+int TransTablePermill();

@@ -74,6 +74,7 @@ constexpr const char* HelpListing =
     "show. . . . . . display current position\n"
     "test. . . . . . run EPD test suite\n"
     "time. . . . . . set time (xboard)\n"
+    "uci . . . . . . switch to the UCI protocol\n"
     "undo. . . . . . undo last move\n"
     "warranty. . . . show terms of warranty\n"
     "xboard. . . . . switch to xboard compatibility\n"

@@ -76,12 +76,15 @@ private:
 
     std::string CommandWithArgument() {
         for (;;) {
-            const Command& c = commandTable[Pick(37)];
+            const Command& c = commandTable[Pick(38)];
             std::string name = c.name;
-            // quit ends a session; xboard is sent once, at the start. On a
-            // console whose piped input a timed search does not read, a time
-            // control of days would stall the session: level stays out there.
-            if (name == "quit" || name == "xboard" || (console_ && (name == "level" || name == "time"))) continue;
+            // quit ends a session; xboard is sent once, at the start; uci
+            // hands the session to another protocol. On a console whose piped
+            // input a timed search does not read, a time control of days
+            // would stall the session: level stays out there.
+            if (name == "quit" || name == "xboard" || name == "uci" ||
+                (console_ && (name == "level" || name == "time")))
+                continue;
             std::string argument = HostileArguments[Pick(HostileArguments.size())];
             return Pick(4) ? name + " " + argument : name + argument;
         }
@@ -100,8 +103,9 @@ void Survives(unsigned seed, bool xboard, bool terminal, int lines) {
     Hostile hostile(seed, !xboard, terminal);
     std::string input = xboard ? "xboard\nlevel 0 0:02 0\n" : "level fixed/0\n";
     for (int i = 0; i < lines; i++) input += hostile.Line() + "\n";
-    // Whatever the lines left running, "move now" and "quit" end it.
-    input += "?\nquit\n";
+    // Whatever the lines left running, "move now" and "quit" end it; the
+    // "." first closes an edit that a bare "edit" line may have left open.
+    input += ".\n?\nquit\n";
     kiv.Send(input);
     EXPECT_EQ(kiv.Finish(60000), 0) << "seed " << seed;
     EXPECT_NE(kiv.Output().find("I'll be back."), std::string::npos) << "seed " << seed;

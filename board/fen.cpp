@@ -1,0 +1,116 @@
+#include "board/fen.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "board/movegen.h"
+#include "board/position.h"
+
+namespace {
+
+constexpr int FenFieldCount = 6;
+constexpr int MinFenFields = 4;
+
+// Splits text at blanks into at most max fields; the count, or max + 1 when
+// there are more.
+int SplitFields(const char* text, char fields[][80], int max) {
+    int count = 0;
+    for (const char* c = text;;) {
+        while (*c == ' ') c++;
+        if (!*c) return count;
+        if (count == max) return max + 1;
+        size_t length = strcspn(c, " ");
+        if (length >= sizeof fields[0]) return max + 1;
+        memcpy(fields[count], c, length);
+        fields[count][length] = '\0';
+        count++;
+        c += length;
+    }
+}
+
+// The placement field: eight ranks of eight squares of pieces and digits,
+// one king a side, no pawn on a back rank. *pieces gets the piece count.
+const char* PlacementError(const char* placement, int* pieces) {
+    int kings[2] = {};
+    int rank = 7, file = 0;
+    *pieces = 0;
+    for (const char* c = placement; *c; c++) {
+        if (*c == '/') {
+            if (file != 8 || rank == 0) return "the board is not eight ranks of eight squares";
+            rank--;
+            file = 0;
+            continue;
+        }
+        if (*c >= '1' && *c <= '8') {
+            file += *c - '0';
+        } else if (strchr("PNBRQKpnbrqk", *c)) {
+            if ((*c == 'P' || *c == 'p') && (rank == 0 || rank == 7)) return "a pawn stands on a back rank";
+            if (*c == 'K') kings[0]++;
+            if (*c == 'k') kings[1]++;
+            ++*pieces;
+            file++;
+        } else {
+            return "the board holds a character that is no piece";
+        }
+        if (file > 8) return "the board is not eight ranks of eight squares";
+    }
+    if (rank != 0 || file != 8) return "the board is not eight ranks of eight squares";
+    if (kings[0] != 1 || kings[1] != 1) return "each side needs exactly one king";
+    return nullptr;
+}
+
+// The castling field: "-" or some of KQkq in this order.
+bool CastlingFieldReads(const char* field, int* rights) {
+    *rights = 0;
+    if (strcmp(field, "-") == 0) return true;
+    const char* order = "KQkq";
+    for (const char* c = field; *c; c++) {
+        const char* at = strchr(order, *c);
+        if (!at) return false;
+        *rights |= 1 << (at - "KQkq");
+        order = at + 1;
+    }
+    return *field != '\0';
+}
+
+bool IsNumber(const char* text) {
+    if (!*text) return false;
+    for (const char* c = text; *c; c++)
+        if (!isdigit(static_cast<unsigned char>(*c))) return false;
+    return true;
+}
+
+}  // namespace
+
+const char* FenError(const char* text) {
+    char fields[FenFieldCount][80];
+    int count = SplitFields(text, fields, FenFieldCount);
+    if (count < MinFenFields) return "a FEN needs at least four fields";
+    if (count > FenFieldCount) return "a FEN has at most six fields";
+    int pieces;
+    if (const char* error = PlacementError(fields[0], &pieces)) return error;
+    if (strcmp(fields[1], "w") != 0 && strcmp(fields[1], "b") != 0) return "the side to move is not w or b";
+    int rights;
+    if (!CastlingFieldReads(fields[2], &rights)) return "the castling field is not - or KQkq";
+    const char* ep = fields[3];
+    bool epNamed = strcmp(ep, "-") != 0;
+    if (epNamed && (strlen(ep) != 2 || ep[0] < 'a' || ep[0] > 'h' || (ep[1] != '3' && ep[1] != '6')))
+        return "the en-passant field is not - or a square on the third or sixth rank";
+    for (int i = MinFenFields; i < count; i++)
+        if (!IsNumber(fields[i])) return "the move counters are not numbers";
+
+    Position* p = NewPosition(text);
+    // Set-up drops what it cannot use; anything dropped was wrong. (It also
+    // empties the EPD move lists, which a text of these fields cannot fill.)
+    const char* error = nullptr;
+    if (CountBits(p->Pieces[White][0] | p->Pieces[Black][0]) != pieces)
+        error = "more pieces of a kind than a game can have";
+    else if (p->Castle != rights)
+        error = "a castling right without its king and rook at home";
+    else if (epNamed && !p->EnPassant)
+        error = "the en-passant square is not behind a pawn that has just moved two squares";
+    else if (InCheck(p, p->ToMove ^ 1))
+        error = "the side not to move is in check";
+    FreePosition(p);
+    return error;
+}

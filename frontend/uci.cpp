@@ -1,0 +1,409 @@
+#include "frontend/uci.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/output.h"
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "book/bookprobe.h"
+#include "frontend/input.h"
+#include "frontend/state.h"
+#include "frontend/ucireport.h"
+#include "search/control.h"
+#include "search/driver.h"
+#include "search/report.h"
+#include "search/rootmoves.h"
+#include "search/search.h"
+
+namespace {
+
+// Long enough for a position line of a whole game in full.
+constexpr int UciLineSize = 65536;
+// The book rests for a side after this many of its turns in a row without a
+// book move, as in a console game.
+constexpr int BookMissLimit = 3;
+
+using Words = std::vector<std::string>;
+
+// The position of the last good "position" command; none before it.
+Position* game = nullptr;
+// Whether game was reached from the initial position (the book plays only there).
+bool gameFromStart = false;
+int bookMisses[2] = {0, 0};
+bool ownBook = true;
+
+// What happened while a "go" ran.
+bool stopRequested = false;
+bool ponderHitSeen = false;
+bool quitRequested = false;
+// A command that came during a search: it ended the search and runs after it.
+std::string pendingLine;
+
+Words SplitWords(const char* line) {
+    Words words;
+    for (const char* c = line;;) {
+        c += strspn(c, " \t\r\n");
+        if (!*c) return words;
+        size_t length = strcspn(c, " \t\r\n");
+        words.emplace_back(c, length);
+        c += length;
+    }
+}
+
+std::string JoinWords(const Words& words, size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to; i++) text += (i > from ? " " : "") + words[i];
+    return text;
+}
+
+bool IsLegal(Position* p, int move) { return move && MoveIsValid(p, move) && LegalAfterMake(p, move); }
+
+// A move in UCI's text, strictly: four or five characters, the fifth a
+// promotion piece exactly when the move promotes. 0 when it is no legal move.
+int ParseUciMove(Position* p, const std::string& text) {
+    if (text.size() != 4 && text.size() != 5) return 0;
+    for (int i = 0; i < 4; i += 2)
+        if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return 0;
+    if (text.size() == 5 && !strchr("qrbn", text[4])) return 0;
+    int move = ParseCoordinates(p, text.c_str());
+    if (!move || (text.size() == 5) != ((move & MovePromoAny) != 0)) return 0;
+    return move;
+}
+
+// Reads a whole-number word into *value, limited to [low, high].
+bool ReadNumber(const std::string& word, long long low, long long high, long long* value) {
+    char* end;
+    long long number = strtoll(word.c_str(), &end, 10);
+    if (word.empty() || *end) return false;
+    *value = number < low ? low : number > high ? high : number;
+    return true;
+}
+
+void SendIdentity() {
+    SendUci("id name Kiv 0.8.7b");
+    SendUci("id author the Kiv developers");
+    SendUci("uciok");
+}
+
+// ---- The commands. Each gets the words after its name.
+
+bool HandleIdentify(const Words&, size_t) {
+    SendIdentity();
+    return true;
+}
+
+bool HandleIsReady(const Words&, size_t) {
+    SendUci("readyok");
+    return true;
+}
+
+bool HandleQuiet(const Words&, size_t) { return true; }
+
+bool HandleNewGame(const Words&, size_t) {
+    bookMisses[White] = bookMisses[Black] = 0;
+    return true;
+}
+
+// position startpos|fen FEN [moves M...]: all or nothing.
+bool HandlePosition(const Words& words, size_t at) {
+    size_t end = words.size();
+    Position* p = nullptr;
+    bool fromStart = false;
+    if (at < end && words[at] == "startpos") {
+        p = NewPosition(InitialFen);
+        fromStart = true;
+        at++;
+    } else if (at < end && words[at] == "fen") {
+        size_t fenEnd = at + 1;
+        while (fenEnd < end && words[fenEnd] != "moves") fenEnd++;
+        std::string fen = JoinWords(words, at + 1, fenEnd);
+        if (const char* error = FenError(fen.c_str())) {
+            SendUci("info string error: illegal FEN (%s): %s; the position is unchanged", error, fen.c_str());
+            return true;
+        }
+        p = NewPosition(fen.c_str());
+        at = fenEnd;
+    } else {
+        SendUci("info string error: position needs startpos or fen; the position is unchanged");
+        return true;
+    }
+    if (at < end && words[at] != "moves") {
+        SendUci("info string error: position: %s where moves was expected; the position is unchanged",
+                words[at].c_str());
+        FreePosition(p);
+        return true;
+    }
+    for (size_t i = at + 1; i < end; i++) {
+        int move = p->Ply < MaxGamePly ? ParseUciMove(p, words[i]) : 0;
+        if (!move) {
+            SendUci("info string error: %s (move %zu of the list) is %s; the position is unchanged", words[i].c_str(),
+                    i - at, p->Ply < MaxGamePly ? "not a legal move" : "beyond the longest game Kiv keeps");
+            FreePosition(p);
+            return true;
+        }
+        MakeMove(p, move);
+    }
+    // A game from the start that does not go on from the last one is a new one.
+    if (fromStart && (!gameFromStart || !game || p->Ply < game->Ply)) bookMisses[White] = bookMisses[Black] = 0;
+    FreePosition(game);
+    game = p;
+    gameFromStart = fromStart;
+    return true;
+}
+
+// The parameters of a "go".
+struct GoRequest {
+    bool infinite = false;
+    bool ponder = false;
+    long long depth = 0, nodes = 0, mate = 0, moveTime = 0;
+    long long time[2] = {-1, -1}, increment[2] = {0, 0}, movesToGo = 0;
+    std::vector<int> searchMoves;
+};
+
+constexpr const char* GoWords[] = {"searchmoves", "ponder", "wtime", "btime",    "winc",    "binc",    "movestogo",
+                                   "depth",       "nodes",  "mate",  "movetime", "infinite"};
+
+bool IsGoWord(const std::string& word) {
+    for (const char* w : GoWords)
+        if (word == w) return true;
+    return false;
+}
+
+GoRequest ReadGo(const Words& words, size_t at) {
+    GoRequest go;
+    constexpr long long Big = 1LL << 40;
+    struct NumberWord {
+        const char* name;
+        long long* value;
+        long long low;  // smaller values are refused
+    } numbers[] = {
+        {"wtime", &go.time[White], -Big}, {"btime", &go.time[Black], -Big}, {"winc", &go.increment[White], -Big},
+        {"binc", &go.increment[Black], -Big}, {"movestogo", &go.movesToGo, 0}, {"depth", &go.depth, 1},
+        {"nodes", &go.nodes, 1},          {"mate", &go.mate, 1},            {"movetime", &go.moveTime, 1},
+    };
+    for (size_t i = at; i < words.size(); i++) {
+        const std::string& word = words[i];
+        if (word == "infinite") {
+            go.infinite = true;
+        } else if (word == "ponder") {
+            go.ponder = true;
+        } else if (word == "searchmoves") {
+            while (i + 1 < words.size() && !IsGoWord(words[i + 1])) {
+                const std::string& text = words[++i];
+                if (int move = ParseUciMove(game, text))
+                    go.searchMoves.push_back(move);
+                else
+                    SendUci("info string error: searchmoves: %s is not a legal move; left out", text.c_str());
+            }
+        } else {
+            NumberWord* n = nullptr;
+            for (NumberWord& candidate : numbers)
+                if (word == candidate.name) n = &candidate;
+            if (!n) {
+                SendUci("info string error: go: unknown word %s; ignored", word.c_str());
+                continue;
+            }
+            long long value;
+            if (i + 1 < words.size() && ReadNumber(words[i + 1], -Big, Big, &value)) {
+                i++;
+                if (value >= n->low)
+                    *n->value = value;
+                else
+                    SendUci("info string error: go: %s %lld is out of range; ignored", n->name, value);
+            } else {
+                SendUci("info string error: go: %s needs a number; ignored", n->name);
+            }
+        }
+    }
+    return go;
+}
+
+// The book's move for the game, when the book may play it.
+int BookMove(const GoRequest& go) {
+    bool analysis = go.infinite || go.depth || go.nodes || go.mate || !go.searchMoves.empty();
+    int side = game->ToMove;
+    if (!ownBook || !gameFromStart || analysis || bookMisses[side] >= BookMissLimit) return 0;
+    int move = ChooseBookMove(game);
+    bookMisses[side] = move ? 0 : bookMisses[side] + 1;
+    return move;
+}
+
+// The reply to expect after move: from the search, else from the table.
+int PonderReply(int move) {
+    Position* p = CopyPosition(game);
+    int reply = ponderMove;
+    MakeMove(p, move);
+    if (!IsLegal(p, reply)) {
+        UnmakeMove(p, move);
+        BuildPV(p, move);
+        MakeMove(p, move);
+        reply = ponderMove;
+    }
+    if (!IsLegal(p, reply)) reply = 0;
+    FreePosition(p);
+    return reply;
+}
+
+// The bestmove of a search on a board without a legal move: mate or stalemate.
+void ReportNoMove() {
+    if (InCheck(game, game->ToMove))
+        SendUci("info depth 0 score mate 0");
+    else
+        SendUci("info depth 0 score cp 0");
+}
+
+void WaitForStop();
+
+bool HandleGo(const Words& words, size_t at) {
+    if (!game) {
+        SendUci("info string error: go without a position; send position startpos or position fen first");
+        SendUci("bestmove 0000");
+        return true;
+    }
+    GoRequest go = ReadGo(words, at);
+    stopRequested = ponderHitSeen = false;
+    searchMode = go.ponder ? ModePonder : go.infinite ? ModeAnalyze : ModeNormal;
+    int move = BookMove(go);
+    if (!move) {
+        SetRootMoves(go.searchMoves.data(), static_cast<int>(go.searchMoves.size()));
+        ponderMove = 0;
+        Position* copy = CopyPosition(game);
+        move = Think(copy);
+        FreePosition(copy);
+        SetRootMoves(nullptr, 0);
+    }
+    if (!move && !quitRequested) ReportNoMove();
+    // An infinite or pondering search answers only when told to.
+    if ((go.infinite || (go.ponder && !ponderHitSeen)) && !stopRequested && !quitRequested) WaitForStop();
+    if (quitRequested) return false;
+    int reply = move ? PonderReply(move) : 0;
+    if (reply)
+        SendUci("bestmove %s ponder %s", UciMoveText(move).text, UciMoveText(reply).text);
+    else
+        SendUci("bestmove %s", UciMoveText(move).text);
+    return true;
+}
+
+struct UciCommand {
+    const char* name;
+    bool (*run)(const Words& words, size_t at);  // false: the session ends
+    bool duringSearch;                            // answered while a search runs
+};
+
+bool HandleQuit(const Words&, size_t) { return false; }
+
+constexpr UciCommand UciCommands[] = {
+    {"uci", HandleIdentify, false},      {"debug", HandleQuiet, true},     {"isready", HandleIsReady, true},
+    {"register", HandleQuiet, true},     {"ucinewgame", HandleNewGame, false}, {"position", HandlePosition, false},
+    {"go", HandleGo, false},             {"stop", HandleQuiet, true},      {"ponderhit", HandleQuiet, true},
+    {"quit", HandleQuit, true},
+};
+
+// The command a line names: its first word that is a command (words before
+// it are ignored, as UCI asks), or none; *at gets the index after it.
+const UciCommand* FindCommand(const Words& words, size_t* at) {
+    for (size_t i = 0; i < words.size(); i++)
+        for (const UciCommand& c : UciCommands)
+            if (words[i] == c.name) {
+                *at = i + 1;
+                return &c;
+            }
+    return nullptr;
+}
+
+// A line read while a go runs (searching, or waiting for its stop); true
+// when the search must end. searching: the search is still running.
+bool HandleSearchLine(const char* line, bool searching) {
+    Words words = SplitWords(line);
+    size_t at;
+    const UciCommand* c = FindCommand(words, &at);
+    if (!c) {
+        if (!words.empty()) SendUci("info string error: unknown command: %s", JoinWords(words, 0, words.size()).c_str());
+        return false;
+    }
+    std::string name = c->name;
+    if (name == "stop") {
+        stopRequested = true;
+        return true;
+    }
+    if (name == "quit") {
+        quitRequested = true;
+        return true;
+    }
+    if (name == "ponderhit") {
+        if (searchMode != ModePonder) return false;
+        ponderHitSeen = true;
+        return !searching || PonderHit();
+    }
+    if (c->duringSearch) return !c->run(words, at);
+    // Anything else means the interface takes the search for over.
+    pendingLine = line;
+    stopRequested = true;
+    return true;
+}
+
+char searchLine[UciLineSize];
+
+// The search's look at the input (searchInput): every waiting line is read.
+int UciSearchInput(const SearchData*) {
+    while (InputReadable()) {
+        if (!ReadLine(searchLine, sizeof searchLine)) {
+            quitRequested = true;
+            return 1;
+        }
+        if (HandleSearchLine(searchLine, true)) return 1;
+    }
+    return -1;
+}
+
+// After a search that has ended on its own: waits for its stop or ponder hit.
+void WaitForStop() {
+    for (;;) {
+        if (!ReadLine(searchLine, sizeof searchLine)) {
+            quitRequested = true;
+            return;
+        }
+        if (HandleSearchLine(searchLine, false)) return;
+    }
+}
+
+bool NextLine(std::string& line) {
+    if (!pendingLine.empty()) {
+        line.swap(pendingLine);
+        pendingLine.clear();
+        return true;
+    }
+    static char buffer[UciLineSize];
+    if (!ReadLine(buffer, sizeof buffer)) return false;
+    line = buffer;
+    return true;
+}
+
+}  // namespace
+
+void HandleUci(char*) {
+    // Chatter stays in the log; the empty line ends the console's prompt.
+    verbosity = 1;
+    Print(0, "\n");
+    searchReporter = &UciReporter;
+    searchInput = UciSearchInput;
+    SendIdentity();
+    std::string line;
+    while (NextLine(line)) {
+        Words words = SplitWords(line.c_str());
+        size_t at;
+        const UciCommand* c = FindCommand(words, &at);
+        if (!c) {
+            if (!words.empty()) SendUci("info string error: unknown command: %s", JoinWords(words, 0, words.size()).c_str());
+            continue;
+        }
+        if (!c->run(words, at)) break;
+    }
+    FreePosition(game);
+    game = nullptr;
+    engineState = StateQuit;
+}

@@ -1,0 +1,235 @@
+// The UCI mode through the real binary: the handshake, positions and their
+// errors, searches with their info lines and best moves, stop, ponder hits,
+// isready during a search, and nothing but protocol on the wire.
+#include "tests/e2e/kiv_session.h"  // first: it sets a warning option for <regex>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One legal move only (the king takes the queen): a search answers at once.
+const std::string OneMoveFen = "k7/8/8/8/8/8/1q6/K7 w - - 0 1";
+
+void StartUci(KivSession& kiv) {
+    kiv.Send("uci\n");
+    ASSERT_TRUE(kiv.WaitFor("uciok\n"));
+}
+
+// The lines after the handshake began that are not UCI.
+std::vector<std::string> ForeignLines(const std::string& output) {
+    std::vector<std::string> foreign;
+    size_t start = output.find("id name ");
+    if (start == std::string::npos) return {"no handshake"};
+    std::istringstream lines(output.substr(start));
+    const char* prefixes[] = {"id name ", "id author ", "option name ", "uciok", "readyok", "info ", "bestmove "};
+    for (std::string line; std::getline(lines, line);) {
+        bool known = false;
+        for (const char* prefix : prefixes) known = known || line.rfind(prefix, 0) == 0;
+        if (!known) foreign.push_back(line);
+    }
+    return foreign;
+}
+
+void EndsCleanly(KivSession& kiv) {
+    kiv.Send("quit\n");
+    EXPECT_EQ(kiv.Finish(), 0);
+    EXPECT_EQ(ForeignLines(kiv.Output()), std::vector<std::string>{});
+}
+
+TEST(Uci, HandshakeNamesTheEngineAndEndsInUciok) {
+    KivSession kiv;
+    kiv.Send("uci\n");
+    ASSERT_TRUE(kiv.WaitFor("\nid name Kiv 0.8.7b\nid author the Kiv developers\n"));
+    ASSERT_TRUE(kiv.WaitFor("uciok\n"));
+    kiv.Send("isready\n");
+    EXPECT_TRUE(kiv.WaitFor("readyok\n", 2000));
+    // A second uci repeats the handshake; words before a command are skipped.
+    kiv.Send("uci\njoho isready\n");
+    EXPECT_TRUE(kiv.WaitFor("uciok\nreadyok\n"));
+    EndsCleanly(kiv);
+}
+
+TEST(Uci, OneLegalMoveIsAnsweredAtOnce) {
+    KivSession kiv;
+    StartUci(kiv);
+    kiv.Send("position fen " + OneMoveFen + "\ngo\n");
+    EXPECT_TRUE(kiv.WaitFor("bestmove a1b2\n", 5000));
+    EndsCleanly(kiv);
+}
+
+TEST(Uci, BadPositionsAreRefusedAndChangeNothing) {
+    const char* cases[][2] = {
+        {"position", "position needs startpos or fen"},
+        {"position fen", "illegal FEN (a FEN needs at least four fields)"},
+        {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq -", "illegal FEN (the board is not eight"},
+        {"position fen 8/8/8/8/8/8/8/8 w - -", "illegal FEN (each side needs exactly one king)"},
+        {"position fen kk6/8/8/8/8/8/8/K7 w - -", "illegal FEN (each side needs exactly one king)"},
+        {"position fen k7/8/8/8/8/8/1q6/K6P w - -", "illegal FEN (a pawn stands on a back rank)"},
+        {"position fen k7/8/8/8/8/8/1q6/K7 x - -", "illegal FEN (the side to move is not w or b)"},
+        {"position fen k7/8/8/8/8/8/1q6/K7 w KQ -", "illegal FEN (a castling right without its king and rook"},
+        {"position fen k7/8/8/8/8/8/1q6/K7 w qk -", "illegal FEN (the castling field is not - or KQkq)"},
+        {"position fen k7/8/8/8/8/8/1q6/K7 b - -", "illegal FEN (the side not to move is in check)"},
+        {"position fen k7/8/8/8/4P3/8/1q6/K7 w - e3", "illegal FEN (the en-passant square is not behind"},
+        {"position fen k7/8/8/8/8/8/1q6/K7 w - - x 1", "illegal FEN (the move counters are not numbers)"},
+        {"position fen k7/8/8/8/8/8/1q6/K7 w - - 0 1 7", "illegal FEN (a FEN has at most six fields)"},
+        {"position fen k7/QQQQQQQQ/QQ6/8/8/8/1q6/K7 w - -", "illegal FEN (more pieces of a kind"},
+        {"position startpos moves e2e5", "e2e5 (move 1 of the list) is not a legal move"},
+        {"position startpos moves e2e4 e7e5 e1g1", "e1g1 (move 3 of the list) is not a legal move"},
+        {"position startpos moves e7e5", "e7e5 (move 1 of the list) is not a legal move"},
+        {"position startpos moves e2e4q", "e2e4q (move 1 of the list) is not a legal move"},
+        {"position startpos moves e2e4 Nf6", "Nf6 (move 2 of the list) is not a legal move"},
+        {"position fen 7k/4P3/8/8/8/8/8/K7 w - - moves e7e8", "e7e8 (move 1 of the list) is not a legal move"},
+        {"position startpos e2e4", "position: e2e4 where moves was expected"},
+    };
+    KivSession kiv;
+    StartUci(kiv);
+    kiv.Send("position fen " + OneMoveFen + "\n");
+    for (const auto& c : cases) {
+        kiv.Send(std::string(c[0]) + "\nisready\n");
+        EXPECT_TRUE(kiv.WaitFor(std::string("info string error: ") + c[1])) << c[0];
+        EXPECT_TRUE(kiv.WaitFor("the position is unchanged\nreadyok\n")) << c[0];
+    }
+    kiv.Send("go\n");
+    EXPECT_TRUE(kiv.WaitFor("bestmove a1b2\n", 5000)) << "the last good position stands";
+    EndsCleanly(kiv);
+}
+
+TEST(Uci, CastlingAndPromotionMovesAreApplied) {
+    KivSession kiv;
+    StartUci(kiv);
+    // After castling the rook stands on f1 and e1 is free; the only root
+    // move allowed is answered at once.
+    kiv.Send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1 f8c5\ngo searchmoves f1e1\n");
+    EXPECT_TRUE(kiv.WaitFor("bestmove f1e1\n", 5000));
+    // A queen on e8 mates: no legal move is left.
+    kiv.Send("position fen 7k/4P2p/7P/8/8/8/8/K7 w - - moves e7e8q\ngo\n");
+    EXPECT_TRUE(kiv.WaitFor("info depth 0 score mate 0\nbestmove 0000\n", 5000));
+    // A knight there does not.
+    kiv.Send("position fen 7k/4P2p/7P/8/8/8/8/K7 w - - moves e7e8n\ngo searchmoves h8g8\n");
+    EXPECT_TRUE(kiv.WaitFor("bestmove h8g8\n", 5000));
+    EndsCleanly(kiv);
+}
+
+TEST(Uci, NoLegalMoveAnswersBestmove0000) {
+    KivSession kiv;
+    StartUci(kiv);
+    kiv.Send("position fen 7k/6Q1/6K1/8/8/8/8/8 b - -\ngo\n");
+    EXPECT_TRUE(kiv.WaitFor("info depth 0 score mate 0\nbestmove 0000\n", 5000)) << "checkmate";
+    kiv.Send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - -\ngo\n");
+    EXPECT_TRUE(kiv.WaitFor("info depth 0 score cp 0\nbestmove 0000\n", 5000)) << "stalemate";
+    // An infinite search on it still waits for its stop.
+    kiv.Send("go infinite\n");
+    EXPECT_TRUE(kiv.WaitFor("info depth 0 score cp 0\n", 5000));
+    EXPECT_FALSE(kiv.WaitFor("bestmove", 500));
+    kiv.Send("stop\n");
+    EXPECT_TRUE(kiv.WaitFor("bestmove 0000\n", 5000));
+    EndsCleanly(kiv);
+}
+
+TEST(Uci, GoWithoutAPositionAndBadGoWords) {
+    KivSession kiv;
+    StartUci(kiv);
+    kiv.Send("go\n");
+    EXPECT_TRUE(kiv.WaitFor("info string error: go without a position; send position startpos or position fen "
+                            "first\nbestmove 0000\n"));
+    kiv.Send("position fen " + OneMoveFen + "\n");
+    const char* cases[][2] = {
+        {"go depth x", "info string error: go: depth needs a number; ignored\n"},
+        {"go depth", "info string error: go: depth needs a number; ignored\n"},
+        {"go depth 0", "info string error: go: depth 0 is out of range; ignored\n"},
+        {"go nodes -5", "info string error: go: nodes -5 is out of range; ignored\n"},
+        {"go mate 0", "info string error: go: mate 0 is out of range; ignored\n"},
+        {"go movetime 7x", "info string error: go: movetime needs a number; ignored\ninfo string error: go: unknown "
+                           "word 7x; ignored\n"},
+        {"go fast", "info string error: go: unknown word fast; ignored\n"},
+        {"go searchmoves e2e4 a1b2", "info string error: searchmoves: e2e4 is not a legal move; left out\n"},
+    };
+    for (const auto& c : cases) {
+        kiv.Send(std::string(c[0]) + "\n");
+        EXPECT_TRUE(kiv.WaitFor(c[1])) << c[0];
+        EXPECT_TRUE(kiv.WaitFor("bestmove a1b2\n", 5000)) << c[0];
+    }
+    EndsCleanly(kiv);
+}
+
+TEST(Uci, UnknownCommandsAreNamedAndIgnored) {
+    KivSession kiv;
+    StartUci(kiv);
+    kiv.Send("xyzzy plugh\n\n   \nstop\nponderhit\nisready\n");
+    EXPECT_TRUE(kiv.WaitFor("info string error: unknown command: xyzzy plugh\nreadyok\n"));
+    EndsCleanly(kiv);
+}
+
+TEST(Uci, InfiniteSearchReportsAndAnswersIsreadyUntilStopped) {
+    KivSession kiv;
+    StartUci(kiv);
+    kiv.Send("position startpos moves e2e4\ngo infinite\n");
+    std::string line = kiv.WaitForPattern("info depth 4 seldepth \\d+ score cp -?\\d+ nodes \\d+ nps \\d+ time \\d+ "
+                                          "hashfull \\d+ tbhits \\d+ pv( [a-h][1-8][a-h][1-8])+\n");
+    EXPECT_FALSE(line.empty()) << kiv.Output();
+    kiv.Send("isready\n");
+    EXPECT_TRUE(kiv.WaitFor("readyok\n", 2000));
+    // The search has run a second: it names the root move it searches.
+    EXPECT_FALSE(kiv.WaitForPattern("info depth \\d+ currmove [a-h][1-8][a-h][1-8] currmovenumber \\d+\n").empty());
+    EXPECT_EQ(kiv.Output().find("bestmove"), std::string::npos);
+    kiv.Send("stop\n");
+    EXPECT_FALSE(kiv.WaitForPattern("info nodes \\d+ nps \\d+ time \\d+ hashfull \\d+ tbhits \\d+\nbestmove "
+                                    "[a-h][1-8][a-h][1-8] ponder [a-h][1-8][a-h][1-8]\n", 3000)
+                     .empty());
+    EndsCleanly(kiv);
+}
+
+TEST(Uci, PonderWaitsForPonderhitOrStop) {
+    KivSession kiv;
+    StartUci(kiv);
+    // A pondering search on one legal move still waits to be told.
+    kiv.Send("position fen " + OneMoveFen + "\ngo ponder\n");
+    EXPECT_FALSE(kiv.WaitFor("bestmove", 1000));
+    kiv.Send("ponderhit\n");
+    EXPECT_TRUE(kiv.WaitFor("bestmove a1b2\n", 3000));
+    kiv.Send("go ponder\n");
+    EXPECT_FALSE(kiv.WaitFor("bestmove", 1000));
+    kiv.Send("stop\n");
+    EXPECT_TRUE(kiv.WaitFor("bestmove a1b2\n", 3000));
+    // A real ponder search: stop answers at once.
+    kiv.Send("position startpos moves e2e4 e7e5\ngo ponder\n");
+    EXPECT_FALSE(kiv.WaitFor("bestmove", 1500));
+    kiv.Send("stop\n");
+    EXPECT_FALSE(kiv.WaitForPattern("bestmove [a-h][1-8][a-h][1-8]", 3000).empty());
+    EndsCleanly(kiv);
+}
+
+TEST(Uci, CommandsDuringASearchEndItAndRunAfterIt) {
+    KivSession kiv;
+    StartUci(kiv);
+    kiv.Send("position startpos\ngo infinite\n");
+    ASSERT_TRUE(kiv.WaitFor("info depth 3 "));
+    // Without a stop: the search answers, then the new position is searched.
+    kiv.Send("position fen " + OneMoveFen + "\ngo\n");
+    EXPECT_FALSE(kiv.WaitForPattern("bestmove [a-h][1-8][a-h][1-8]", 3000).empty());
+    EXPECT_TRUE(kiv.WaitFor("bestmove a1b2\n", 5000));
+    EndsCleanly(kiv);
+}
+
+TEST(Uci, QuitAndEndOfInputEndASearch) {
+    {
+        KivSession kiv;
+        StartUci(kiv);
+        kiv.Send("position startpos\ngo infinite\n");
+        ASSERT_TRUE(kiv.WaitFor("info depth 3 "));
+        kiv.Send("quit\n");
+        EXPECT_EQ(kiv.Finish(5000), 0);
+    }
+    KivSession kiv;
+    StartUci(kiv);
+    kiv.Send("position startpos\ngo infinite\n");
+    ASSERT_TRUE(kiv.WaitFor("info depth 3 "));
+    kiv.CloseInput();
+    EXPECT_EQ(kiv.Finish(5000), 0);
+}
+
+}  // namespace
