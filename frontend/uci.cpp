@@ -9,7 +9,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
-#include "book/bookprobe.h"
+#include "book/polyglot.h"
 #include "frontend/input.h"
 #include "frontend/state.h"
 #include "frontend/ucireport.h"
@@ -227,7 +227,7 @@ int BookMove(const GoRequest& go) {
     bool analysis = go.infinite || go.depth || go.nodes || go.mate || !go.searchMoves.empty();
     int side = game->ToMove;
     if (!ownBook || !gameFromStart || analysis || bookMisses[side] >= BookMissLimit) return 0;
-    int move = ChooseBookMove(game);
+    int move = ChooseOpeningMove(game);
     bookMisses[side] = move ? 0 : bookMisses[side] + 1;
     return move;
 }

@@ -215,6 +215,29 @@ TEST(Uci, CommandsDuringASearchEndItAndRunAfterIt) {
     EndsCleanly(kiv);
 }
 
+TEST(Uci, TheBookPlaysInGamesFromTheInitialPosition) {
+    KivOptions options;
+    options.files = {{"games.pgn", "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 1-0\n\n[Result \"0-1\"]\n\n1. e4 e5 2. Nf3 Nc6 0-1\n\n"}};
+    KivSession kiv(options);
+    kiv.Send("bookup games.pgn\n");
+    StartUci(kiv);
+    // Book moves come without a search, so without info lines.
+    kiv.Send("position startpos\ngo wtime 60000 btime 60000\n");
+    EXPECT_TRUE(kiv.WaitFor("bestmove e2e4\n", 5000));
+    kiv.Send("position startpos moves e2e4 e7e5\ngo wtime 60000 btime 60000\n");
+    EXPECT_TRUE(kiv.WaitFor("bestmove g1f3\n", 5000));
+    std::string output = kiv.Output();
+    EXPECT_EQ(output.find("info", output.find("uciok")), std::string::npos) << output;
+    // Analysis, and a position given by FEN, are searched.
+    kiv.Send("position startpos moves e2e4 e7e5\ngo infinite\n");
+    EXPECT_TRUE(kiv.WaitFor("info depth 2 ", 5000));
+    kiv.Send("stop\n");
+    kiv.Send("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\ngo wtime 60000 btime 60000\n");
+    EXPECT_TRUE(kiv.WaitFor("info depth 1 ", 5000));
+    kiv.Send("stop\n");
+    EndsCleanly(kiv);
+}
+
 TEST(Uci, QuitAndEndOfInputEndASearch) {
     {
         KivSession kiv;
