@@ -11,6 +11,8 @@
 #     --tc "40/1" | "1+1"           moves/minutes or minutes+increment (default 40/1)
 #     --positions                   start the games from the FENs below, each with both colours
 #     --analysis                    only the analysis-mode check
+#     --uci                         run Kiv as a UCI engine through Polyglot
+#                                   (xboard -fUCI); Polyglot's log is checked too
 #     --kiv PATH                    the engine (default build/kiv, built if missing)
 #     --out DIR                     keep the logs and PGN there (default a temporary directory)
 #
@@ -19,7 +21,7 @@
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-opponent=fairymax games=10 tc="40/1" positions=0 analysis=0 kiv="" out=""
+opponent=fairymax games=10 tc="40/1" positions=0 analysis=0 uci=0 kiv="" out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --opponent) opponent="$2"; shift 2 ;;
@@ -27,6 +29,7 @@ while [ $# -gt 0 ]; do
     --tc) tc="$2"; shift 2 ;;
     --positions) positions=1; shift ;;
     --analysis) analysis=1; shift ;;
+    --uci) uci=1; shift ;;
     --kiv) kiv="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
@@ -93,19 +96,50 @@ positions_file="$work/positions.fen"
 
 common=(-fcp "$kiv" -fd "$work/kiv" -debugMode true -nameOfDebugFile "$work/debug.log"
         -saveSettingsOnExit false -popupExitMessage false -autoCallFlag true -testClaims true)
+if [ "$uci" -eq 1 ]; then
+  polyglot="$(find_program polyglot polyglot)" || skip "polyglot is not available"
+  # xboard's own adapter line, with Polyglot's log of the UCI dialogue.
+  common+=(-firstIsUCI true -adapterCommand "$polyglot -noini -log true -lf \"$work/polyglot.log\" -ec \"%fcp\" -ed \"%fd\"")
+fi
+
+# The UCI dialogue in Polyglot's log: after Kiv's "id name", every line it
+# sends is UCI (EOF is Polyglot noting its end); Polyglot's complaints
+# about the engine are failures too.
+cat >"$work/uci_check.py" <<'EOF'
+def foreign_uci_lines(work):
+    import os, re
+    path = f"{work}/polyglot.log"
+    if not os.path.exists(path):
+        return ["no Polyglot log"]
+    bad, started = [], False
+    for line in open(path, errors="replace"):
+        line = line.rstrip("\n")
+        sent = re.match(r"[\d.]+ Engine->Adapter: (.*)", line)
+        if sent:
+            text = sent.group(1)
+            started = started or text.startswith("id name ")
+            if started and not re.match(r"(id (name|author) |option name |uciok$|readyok$|info |bestmove )", text):
+                bad.append(line)
+        elif re.search(r"POLYGLOT .*(unknown|illegal|error)", line, re.I):
+            bad.append(line)
+    return bad
+EOF
 
 if [ "$analysis" -eq 1 ]; then
   # Analysis mode from a loaded position: xboard sends "analyze" and shows
   # Kiv's thinking; after a while the run is ended from outside.
   timeout 20 "$xvfb" -a "$xboard" "${common[@]}" -showThinking true \
     -lpf "$positions_file" -lpi 1 -mode Analysis >/dev/null 2>&1
-  "$python" - "$work" <<'EOF'
+  "$python" - "$work" "$uci" <<'EOF'
 import re, sys
-work = sys.argv[1]
+work, uci = sys.argv[1], sys.argv[2] == "1"
 log = open(f"{work}/debug.log", errors="replace").read()
 sent = len(re.findall(r">first *: analyze", log))
 thinking = len(re.findall(r"<first *: \d+ -?\d+ \d+ \d+ ", log))
 bad = re.findall(r".*Illegal move.*|<first *:.*[Ee]rror.*", log)
+if uci:
+    exec(open(f"{work}/uci_check.py").read())
+    bad += foreign_uci_lines(work)
 print(f"analysis: 'analyze' sent {sent} time(s), {thinking} thinking lines received, {len(bad)} error lines")
 for line in bad[:10]: print("  ", line)
 sys.exit(0 if sent and thinking and not bad else 1)
@@ -129,9 +163,9 @@ timeout $((games * 600 + 120)) "$xvfb" -a "$xboard" "${common[@]}" -scp "$oppone
   -saveGameFile "$work/games.pgn" >/dev/null 2>&1
 echo "xboard ended with status $?"
 
-"$python" - "$work" "$games" <<'EOF'
+"$python" - "$work" "$games" "$uci" <<'EOF'
 import re, sys
-work, wanted = sys.argv[1], int(sys.argv[2])
+work, wanted, uci = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1"
 pgn = open(f"{work}/games.pgn", errors="replace").read() if __import__("os").path.exists(f"{work}/games.pgn") else ""
 log = open(f"{work}/debug.log", errors="replace").read()
 kivlog = open(f"{work}/kiv/Kiv.log", errors="replace").read() if __import__("os").path.exists(f"{work}/kiv/Kiv.log") else ""
@@ -161,10 +195,19 @@ if len(games) != wanted:
 for line in re.findall(r".*Illegal move.*|<first *:.*[Ee]rror.*", log):
     if not re.search(r"<second *: Illegal move: [a-z]+$", line.strip()):
         failures.append(f"debug log: {line.strip()}")
-ponders = len(re.findall(r"<first *: .*\(in Permanent Brain\)", log))
-hits = kivlog.count("PB Hit!")
-print(f"Kiv: +{score['win']} ={score['draw']} -{score['loss']} in {len(games)} games; "
-      f"{ponders} ponder starts seen by xboard, {hits} ponder hits in the last Kiv.log")
+if uci:
+    exec(open(f"{work}/uci_check.py").read())
+    failures += [f"polyglot log: {line}" for line in foreign_uci_lines(work)]
+    adapter = open(f"{work}/polyglot.log", errors="replace").read()
+    ponders = len(re.findall(r"Adapter->Engine: go ponder", adapter))
+    hits = len(re.findall(r"Adapter->Engine: ponderhit", adapter))
+    print(f"Kiv: +{score['win']} ={score['draw']} -{score['loss']} in {len(games)} games; "
+          f"{ponders} 'go ponder' and {hits} 'ponderhit' from Polyglot")
+else:
+    ponders = len(re.findall(r"<first *: .*\(in Permanent Brain\)", log))
+    hits = kivlog.count("PB Hit!")
+    print(f"Kiv: +{score['win']} ={score['draw']} -{score['loss']} in {len(games)} games; "
+          f"{ponders} ponder starts seen by xboard, {hits} ponder hits in the last Kiv.log")
 if ponders == 0:
     failures.append("Kiv never pondered")
 for f in failures: print("FAIL:", f)
