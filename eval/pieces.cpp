@@ -125,8 +125,8 @@ constexpr Table KingEndgameKingside = FromDiagram<int>({
 constexpr int BishopPair[9] = {200, 200, 200, 200, 200, 200, 200, 150, 100};
 
 // Squares named from White's side.
-constexpr int A2 = 8, B2 = 9, C2 = 10, D2 = 11, E2 = 12, G2 = 14, B3 = 17, C3 = 18, D3 = 19, E3 = 20,
-              G3 = 22, B6 = 41, G6 = 46, A7 = 48, H7 = 55;
+constexpr int B2 = 9, C2 = 10, D2 = 11, E2 = 12, G2 = 14, C3 = 18, D3 = 19, E3 = 20, B6 = 41, G6 = 46,
+              A7 = 48, H7 = 55;
 
 // Closeness to the enemy king, weighted: ((4 - distance) * weight * factor) >> 4.
 int Tropism(int sq, int enemyKing, int weight, int factor) {

@@ -78,9 +78,12 @@ bool ReadSettings(const char* file) {
 // process when memory runs out, so a size that does not fit is found here
 // first and shrunk instead.
 bool MemoryAvailable(long long bytes) {
-    void* trial = malloc(static_cast<size_t>(bytes));
+    // Kept in a volatile so that the compiler cannot drop the pair of calls
+    // and assume success (clang does).
+    void* volatile trial = malloc(static_cast<size_t>(bytes));
+    bool available = trial != nullptr;
     free(trial);
-    return trial != nullptr;
+    return available;
 }
 
 }  // namespace

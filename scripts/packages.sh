@@ -15,5 +15,7 @@ ensure_packages() {
 
 BUILD_PACKAGES=(g++ cmake ninja-build libdb5.3-dev libgaviotatb-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev gaviotatb)
+# The second compiler the code must build with, and its fuzzing engine.
+CLANG_PACKAGES=(clang libclang-rt-dev)
 # Oracles and checkers some tests use when present; they skip without them.
 OPTIONAL_TEST_PACKAGES=(stockfish pgn-extract)

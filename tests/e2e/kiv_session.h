@@ -7,7 +7,9 @@
 
 // std::regex trips a false "may be used uninitialized" of GCC 12 when built
 // with the sanitizers.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
