@@ -90,12 +90,18 @@ int PlausibleCastling(const Position* p, int rights) {
 }
 
 // An en-passant square is kept only where a pawn of the side not to move
-// can just have passed over it, so that a capture there finds its pawn.
+// can just have passed over it and a pawn of the side to move can take it,
+// as a move sets it: the same position then has the same key however it
+// was reached.
 int PlausibleEnPassant(const Position* p, int sq) {
     int passedRank = p->ToMove == White ? 5 : 2;
     if (RankOf(sq) != passedRank) return 0;
+    int pushed = EnPassantSquare[sq];
     int pawn = p->ToMove == White ? -Pawn : Pawn;
-    return p->Board[EnPassantSquare[sq]] == pawn ? sq : 0;
+    if (p->Board[pushed] != pawn) return 0;
+    bool taker = (FileOf(pushed) > 0 && p->Board[pushed - 1] == -pawn) ||
+                 (FileOf(pushed) < 7 && p->Board[pushed + 1] == -pawn);
+    return taker ? sq : 0;
 }
 
 // Fills one of the EPD move lists from the words after the opcode.
@@ -264,7 +270,11 @@ void RecomputePosition(Position* p) {
 
     p->HashKey ^= CastleKey[p->Castle];
     if (p->ToMove == Black) p->HashKey ^= SideKey;
-    if (p->EnPassant) p->HashKey ^= EnPassantKey[p->EnPassant];
+    // A move swaps the key of the old en-passant value for that of the new
+    // one, value 0 having a key of its own: the keys of positions played
+    // from the start (those the databases store) hold both. A set-up
+    // position takes the same form.
+    if (p->EnPassant) p->HashKey ^= EnPassantKey[0] ^ EnPassantKey[p->EnPassant];
 }
 
 namespace {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "board/keys.h"
+#include "board_fixture.h"
 
 namespace {
 
@@ -40,6 +44,41 @@ TEST(HashKeys, GeneratorMatchesTheLaggedAdditionModel) {
     SeedRandom(0);
     for (int k = 0; k < 100; k++) ASSERT_EQ(Random64(), draw());
     InitHashKeys();
+}
+
+// A position has one key however it was reached: played from the start
+// (as the keys stored in the book, learning and ECO databases were made), or
+// set up from its FEN, en-passant field and all, and so has every position
+// played on from it.
+TEST(HashKeys, OnePositionOneKeyHoweverReached) {
+    struct Case {
+        const char* moves;  // from the initial position
+        const char* fen;    // of the position they reach
+        const char* more;   // moves played on from both
+    };
+    const Case cases[] = {
+        // The en-passant square can be taken (exd6): the key holds its term.
+        {"e4 e6 e5 d5", "rnbqkbnr/ppp2ppp/4p3/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3", "d4 c5 Nf3"},
+        // No pawn can take on e3: the field is written, the move sets nothing.
+        {"e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "c5 Nf3 d6"},
+        {"e4 e5 Nf3", "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2", "Nc6 Bb5"},
+        {"d4 Nf6 d5 e5", "rnbqkb1r/pppp1ppp/5n2/3Pp3/8/8/PPP1PPPP/RNBQKBNR w KQkq e6 0 3", "dxe6 dxe6"},
+        {"d4 Nf6 d5 e5 c4", "rnbqkb1r/pppp1ppp/5n2/3Pp3/2P5/8/PP2PPPP/RNBQKBNR b KQkq c3 0 3", "Bc5 e3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        PositionPtr played = Fen(InitialFen);
+        PositionPtr setUp = Fen(c.fen);
+        std::istringstream moves(c.moves), more(c.more);
+        for (std::string m; moves >> m;) ASSERT_TRUE(Play(played.get(), {m.c_str()})) << m;
+        EXPECT_EQ(setUp->EnPassant, played->EnPassant);
+        EXPECT_EQ(setUp->HashKey, played->HashKey);
+        for (std::string m; more >> m;) {
+            ASSERT_TRUE(Play(played.get(), {m.c_str()})) << m;
+            ASSERT_TRUE(Play(setUp.get(), {m.c_str()})) << m;
+            EXPECT_EQ(setUp->HashKey, played->HashKey) << "after " << m;
+        }
+    }
 }
 
 }  // namespace

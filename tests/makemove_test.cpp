@@ -51,9 +51,8 @@ BitBoard NaiveAttacks(const Position* p, int sq) {
 }
 
 // Every field MakeMove keeps incrementally equals what a rebuild from the
-// board gives. Key relation: a set-up position without an en-passant square
-// carries no en-passant term, the incremental key always carries one.
-void ExpectMatchesRebuild(const Position* p, bool startHadEnPassant, bool naive = false) {
+// board gives, the key included: a position has one key however reached.
+void ExpectMatchesRebuild(const Position* p, bool naive = false) {
     Position* fresh = CopyPosition(p);
     RecomputePosition(fresh);
     for (int s = 0; s < 64; s++) {
@@ -75,8 +74,7 @@ void ExpectMatchesRebuild(const Position* p, bool startHadEnPassant, bool naive 
     }
     ASSERT_EQ(p->Sliders, fresh->Sliders);
     ASSERT_EQ(p->PawnKey, fresh->PawnKey);
-    uint64_t term = (p->EnPassant != 0) == startHadEnPassant ? 0 : EnPassantKey[0];
-    ASSERT_EQ(p->HashKey, fresh->HashKey ^ term);
+    ASSERT_EQ(p->HashKey, fresh->HashKey);
     FreePosition(fresh);
 }
 
@@ -113,7 +111,6 @@ TEST(MakeMove, RandomGamesKeepEveryFieldExactAndTakeBacksRestoreIt) {
     int steps = 0;
     for (int game = 0; game < 2000; game++) {
         const char* fen = starts[game % 5];
-        bool startHadEnPassant = Fen(fen)->EnPassant != 0;
         std::mt19937_64 random(game);
         PositionPtr p = Fen(fen);
         std::vector<GameLogEntry> log(GameLogSize);
@@ -125,12 +122,12 @@ TEST(MakeMove, RandomGamesKeepEveryFieldExactAndTakeBacksRestoreIt) {
             Position before = *p;
             memcpy(log.data(), p->GameLog, (p->Ply + 1) * sizeof(GameLogEntry));
             MakeMove(p.get(), move);
-            ExpectMatchesRebuild(p.get(), startHadEnPassant, ply % 8 == 0);
+            ExpectMatchesRebuild(p.get(), ply % 8 == 0);
             UnmakeMove(p.get(), move);
             ExpectSameAs(p.get(), before, log.data());
             if (random() % 16 == 0 && !InCheck(p.get(), p->ToMove)) {
                 MakeNullMove(p.get());
-                ExpectMatchesRebuild(p.get(), startHadEnPassant);
+                ExpectMatchesRebuild(p.get());
                 UnmakeNullMove(p.get());
                 ExpectSameAs(p.get(), before, log.data());
             }
@@ -151,9 +148,14 @@ TEST(MakeMove, EnPassantSquareIsSetOnlyWhenAPawnCanTake) {
     EXPECT_EQ(p->HashKey, keyBefore ^ PieceKey[White][Pawn][Sq("e2")] ^ PieceKey[White][Pawn][Sq("e4")] ^ SideKey);
     ASSERT_TRUE(Play(p.get(), {"d5", "e5", "f5"}));
     EXPECT_EQ(p->EnPassant, Sq("f6"));
+    // The key holds the swap from the key of value 0 to that of f6, as a
+    // set-up of the same position does.
     Position* rebuilt = CopyPosition(p.get());
     RecomputePosition(rebuilt);
-    EXPECT_EQ(p->HashKey, rebuilt->HashKey ^ EnPassantKey[0]);
+    EXPECT_EQ(p->HashKey, rebuilt->HashKey);
+    rebuilt->EnPassant = 0;
+    RecomputePosition(rebuilt);
+    EXPECT_EQ(p->HashKey, rebuilt->HashKey ^ EnPassantKey[0] ^ EnPassantKey[Sq("f6")]);
     FreePosition(rebuilt);
 }
 

@@ -33,16 +33,21 @@ TEST(Position, InitialPositionFields) {
 
 TEST(Position, SetupFieldsAsWritten) {
     // Half-move clock and move number are ignored, and set no EPD moves.
-    PositionPtr p = Fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    PositionPtr p = Fen("rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     EXPECT_EQ(p->ToMove, Black);
     EXPECT_EQ(p->EnPassant, 20);
     EXPECT_EQ(BestMoves[0], 0);
     EXPECT_EQ(AvoidMoves[0], 0);
+    // The key holds the en-passant term as a move makes it: the swap from
+    // the key of value 0 to that of e3.
     Position* rebuilt = CopyPosition(p.get());
     rebuilt->EnPassant = 0;
     RecomputePosition(rebuilt);
-    EXPECT_EQ(p->HashKey, rebuilt->HashKey ^ EnPassantKey[20]);
+    EXPECT_EQ(p->HashKey, rebuilt->HashKey ^ EnPassantKey[0] ^ EnPassantKey[20]);
     FreePosition(rebuilt);
+    // Without a black pawn to take on e3 the square is no en-passant square,
+    // just as after the move e4 itself.
+    EXPECT_EQ(Fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1")->EnPassant, 0);
     // Any side character other than "w" gives Black.
     EXPECT_EQ(Fen("8/8/8/4k3/8/8/8/4K3 B - -")->ToMove, Black);
 }

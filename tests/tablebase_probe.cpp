@@ -167,7 +167,7 @@ TEST_F(TablebaseProbe, ScoresAgreeWithTheMovesAndTheMirror) {
 }
 
 // With one pawn on the board no capture en passant exists: a double push
-// sets no square, and a square written in the set-up text changes nothing.
+// sets no square, and a square written in the set-up text is dropped.
 TEST_F(TablebaseProbe, EnPassantNeverArisesWithThreeMen) {
     Position* p = NewPosition("8/8/8/8/8/k7/4P3/4K3 w - -");
     int moves[MaxMoves];
@@ -185,7 +185,7 @@ TEST_F(TablebaseProbe, EnPassantNeverArisesWithThreeMen) {
     EXPECT_EQ(plain.found, 1);
     EXPECT_EQ(score, plain.score);
     Position* written = NewPosition("8/8/8/8/4P3/k7/8/4K3 b - e3");
-    EXPECT_EQ(written->EnPassant, Sq("e3"));
+    EXPECT_EQ(written->EnPassant, 0);
     FreePosition(written);
     EXPECT_EQ(Probe("8/8/8/8/4P3/k7/8/4K3 b - e3").score, plain.score);
     EXPECT_EQ(Probe("8/8/8/8/3p4/8/8/k3K3 w - d6").score, Probe("8/8/8/8/3p4/8/8/k3K3 w - -").score);
