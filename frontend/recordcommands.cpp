@@ -71,5 +71,5 @@ void HandleAnno(char* argument) {
     }
     char* side = NextToken(" \n\r", &cursor);
     int sides = side && strcmp(side, "w") == 0 ? White : side && strcmp(side, "b") == 0 ? Black : 2;
-    AnnotateGames(file, sides);
+    AnnotateGames(file, sides, NextToken(" \n\r", &cursor));
 }

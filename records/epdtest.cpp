@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "base/output.h"
+#include "records/annotatedpgn.h"
 #include "records/pgnread.h"
 #include "search/control.h"
 #include "search/driver.h"
@@ -116,16 +118,26 @@ void RunTestSuite(const char* fileName) {
     if (unsolved) fclose(unsolved);
 }
 
-void AnnotateGames(const char* fileName, int sides) {
+void AnnotateGames(const char* fileName, int sides, const char* outName) {
     FILE* in = fopen(fileName, "r");
     if (!in) {
         Print(0, "Couldn't open %s\n", fileName);
         return;
     }
+    std::string output = outName ? outName : AnnotationFileName(fileName);
+    FILE* out = OpenAnnotationFile(in, output.c_str());
+    if (!out) {
+        Print(0, "Couldn't open %s for output.\n", output.c_str());
+        fclose(in);
+        return;
+    }
     ResetPgnReader();
     PgnHeader header;
-    while (ReadPgnHeader(in, &header) == 0) {
+    std::string tagLines;
+    while (ReadPgnHeader(in, &header, &tagLines) == 0) {
         Position* p = NewPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+        AnnotatedGame game;
+        BeginAnnotatedGame(&game, out, tagLines, header.result);
         char word[PgnTokenSize];
         while (NextPgnMove(in, word) == 0) {
             int move = ParseSAN(word, p);
@@ -134,15 +146,21 @@ void AnnotateGames(const char* fileName, int sides) {
             ShowBoard(p);
             Print(0, "%s(%d): ", p->ToMove == White ? "White" : "Black", p->Ply / 2 + 1);
             Print(0, "%s\n", MoveToSAN(p, move));
+            SearchLine line;
+            bool searched = false;
             if (sides == 2 || sides == p->ToMove) {
                 searchMode = ModeNormal;
                 Position* copy = CopyPosition(p);
                 Think(copy);
                 FreePosition(copy);
+                searched = TakeSearchLine(&line);
             }
+            WriteAnnotatedMove(&game, p, move, searched ? &line : nullptr);
             MakeMove(p, move);
         }
+        EndAnnotatedGame(&game);
         FreePosition(p);
     }
     fclose(in);
+    fclose(out);
 }

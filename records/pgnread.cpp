@@ -63,9 +63,10 @@ bool SkipBracketed(FILE* file) {
 
 }  // namespace
 
-int ReadPgnHeader(FILE* file, PgnHeader* header) {
+int ReadPgnHeader(FILE* file, PgnHeader* header, std::string* tagLines) {
     header->result[0] = '\0';
     header->whiteElo = header->blackElo = 0;
+    if (tagLines) tagLines->clear();
     bool seenTag = false;
     char line[1024];
     while (fgets(line, sizeof line, file)) {
@@ -74,6 +75,7 @@ int ReadPgnHeader(FILE* file, PgnHeader* header) {
             continue;
         }
         seenTag = true;
+        if (tagLines) *tagLines += line;
         char* cursor = line + 1;
         char* name = NextToken(" \"", &cursor);
         char* value = NextToken("\"", &cursor);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "board/position.h"
 
@@ -15,8 +16,9 @@ struct PgnHeader {
 // Room for a move word and its terminator; longer words are never moves.
 constexpr int PgnTokenSize = 16;
 
-// Reads the tag section of the next game: 0 when read, 1 when the file ends first.
-int ReadPgnHeader(FILE* file, PgnHeader* header);
+// Reads the tag section of the next game: 0 when read, 1 when the file ends
+// first. With tagLines, the game's tag lines are left there as read.
+int ReadPgnHeader(FILE* file, PgnHeader* header, std::string* tagLines = nullptr);
 // The next move word of the current game in token: 0, or 1 when the game's
 // moves end (a result marker) or the file ends. Move numbers, comments,
 // variations and numeric glyphs are passed over.

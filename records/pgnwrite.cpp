@@ -47,25 +47,36 @@ void WriteTags(FILE* pgn, const Position* p, const char* result) {
 
 // Writes the moves from the set-up position, about 68 columns to a line.
 void WriteMoves(FILE* pgn, Position* p, const int* moves, int count) {
-    int column = 0;
+    PgnMoveText text{pgn, 0};
     for (int i = 0; i < count; i++) {
-        if (i % 2 == 0) {
-            fprintf(pgn, "%d. ", i / 2 + 1);
-            // An estimate of the number's width: one more digit from index 19 on.
-            column += 3 + (i > 18) + (i > 98);
-        }
-        const char* san = MoveToSAN(p, moves[i]);
-        fprintf(pgn, "%s ", san);
-        column += static_cast<int>(strlen(san)) + 1;
-        if (column > 67) {
-            fprintf(pgn, "\n");
-            column = 0;
-        }
+        WritePgnMove(text, p, moves[i], i);
         MakeMove(p, moves[i]);
     }
 }
 
 }  // namespace
+
+void WritePgnWord(PgnMoveText& text, const char* word) {
+    fprintf(text.file, "%s ", word);
+    text.column += static_cast<int>(strlen(word)) + 1;
+    if (text.column > 67) {
+        fprintf(text.file, "\n");
+        text.column = 0;
+    }
+}
+
+void WritePgnMove(PgnMoveText& text, Position* p, int move, int ply, bool numberBlack) {
+    // An estimate of the number's width: one more digit from index 19 on.
+    int width = (ply > 18) + (ply > 98);
+    if (ply % 2 == 0) {
+        fprintf(text.file, "%d. ", ply / 2 + 1);
+        text.column += 3 + width;
+    } else if (numberBlack) {
+        fprintf(text.file, "%d... ", ply / 2 + 1);
+        text.column += 5 + width;
+    }
+    WritePgnWord(text, MoveToSAN(p, move));
+}
 
 const char* NextSaveFileName() {
     static char name[32];

@@ -29,6 +29,7 @@ unsigned Deadline(unsigned start, float seconds, int perSecond) {
 
 int Think(Position* p) {
     bestMoveTime = 0;
+    principalVariation.length = 0;
     unsigned now = ReadClock();
     searchStart = now;
     currentTime = now;

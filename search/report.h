@@ -11,12 +11,18 @@ struct SearchData;
 constexpr int MaxPvLength = 256;
 
 // The master thread's principal variation of the current best move, root
-// move first, as last built from the transposition table.
+// move first, as last built from the transposition table. It stays when the
+// search ends; a search that established no line (or none ran) leaves length 0.
 struct PrincipalVariation {
     int moves[MaxPvLength];
     int length;
     // The table's last move was pseudo-legal but leaves its own king in check.
     bool endsIllegal;
+    // Set by the root search with each line it establishes (a BuildPV from
+    // elsewhere leaves them): the score for the side to move at the root,
+    // and the iteration that found the line.
+    int score;
+    int depth;
 };
 extern PrincipalVariation principalVariation;
 

@@ -203,6 +203,8 @@ int RootSearch(SearchData* sd) {
                 estimate = score;
                 if (master) {
                     BuildPV(p, moves[0]);
+                    principalVariation.score = score;
+                    principalVariation.depth = n;
                     if (root && showThinking) reportPV(n, score);
                 }
                 alpha = score;
