@@ -1,6 +1,9 @@
 // Making and taking back moves with every field of the position kept exact.
 #pragma once
 
+#include <cstdlib>
+
+#include "board/keys.h"
 #include "board/position.h"
 
 // Plays a pseudo-legal move of the side to move; legality is the caller's.
@@ -9,3 +12,14 @@ void MakeMove(Position* p, int move);
 void UnmakeMove(Position* p, int move);
 void MakeNullMove(Position* p);
 void UnmakeNullMove(Position* p);
+
+// The key after a move, for fetching table entries ahead of their probe:
+// exact for plain moves and captures, while castling-right, en-passant and
+// promotion changes are left out.
+inline uint64_t KeyAfter(const Position* p, int move) {
+    int from = MoveFrom(move), to = MoveTo(move);
+    int s = p->ToMove, type = abs(p->Board[from]);
+    uint64_t key = p->HashKey ^ SideKey ^ PieceKey[s][type][from] ^ PieceKey[s][type][to];
+    if (move & MoveCapture) key ^= PieceKey[s ^ 1][abs(p->Board[to])][to];
+    return key;
+}

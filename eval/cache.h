@@ -1,12 +1,17 @@
 // The two evaluation caches (pawn hash, evaluation cache): one slot per key,
-// always replaced, each table behind mutexes of its own, one of which is
-// held for a single slot access. Shared by all search threads.
+// always replaced, shared by all search threads without locks. A slot is a
+// few 64-bit words read and written one by one; its check word is stored
+// mixed with the other words, so a slot read while another thread rewrites
+// it fails the key check instead of giving a mixture of two entries.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
+#include <cstring>
 #include <new>
+#include <utility>
 
 #include "base/output.h"
 
@@ -14,37 +19,50 @@
 // (evaluations are multiples of 16, pawn scores stay far below it).
 constexpr int EmptySlot = 0xffff;
 
-// Entry has the fields check (low half of the key) and score, then data.
+// Entry has the fields check (low half of the key) and score, in its first
+// word, then data.
 template <typename Entry>
 class Cache {
+    static constexpr int Words = sizeof(Entry) / 8;
+    static_assert(sizeof(Entry) % 8 == 0 && offsetof(Entry, check) == 0 && offsetof(Entry, score) == 4);
+    using Word = std::atomic<uint64_t>;
+    static constexpr uint64_t EmptyWord = uint64_t(EmptySlot) << 32;
+
 public:
     // Before any allocation the cache has two empty slots of its own, so
     // it works (as a tiny cache) from the start.
-    constexpr explicit Cache(const char* name)
-        : name(name), initial{Empty(), Empty()}, slots(initial) {}
+    constexpr explicit Cache(const char* name) : Cache(name, std::make_index_sequence<2 * Words>()) {}
 
     // Copies the entry of key into *found when its slot holds a real score
     // for exactly this key.
-    bool Probe(uint64_t key, Entry* found) {
-        uint64_t i = (key >> 32) & mask;
-        std::lock_guard<std::mutex> guard(LockOf(i));
-        const Entry& slot = slots[i];
-        if (slot.check != static_cast<uint32_t>(key) || slot.score == EmptySlot) return false;
-        *found = slot;
-        return true;
+    bool Probe(uint64_t key, Entry* found) const {
+        const Word* slot = SlotOf(key);
+        uint64_t words[Words];
+        for (int w = 0; w < Words; w++) words[w] = slot[w].load(std::memory_order_relaxed);
+        words[0] ^= Mix(words);
+        std::memcpy(found, words, sizeof(Entry));
+        return found->check == static_cast<uint32_t>(key) && found->score != EmptySlot;
     }
 
     // Writes entry (its check word taken from key) into key's slot.
     void Store(uint64_t key, Entry entry) {
         entry.check = static_cast<uint32_t>(key);
-        uint64_t i = (key >> 32) & mask;
-        std::lock_guard<std::mutex> guard(LockOf(i));
-        slots[i] = entry;
+        uint64_t words[Words];
+        std::memcpy(words, &entry, sizeof(Entry));
+        words[0] ^= Mix(words);
+        Word* slot = SlotOf(key);
+        for (int w = 0; w < Words; w++) slot[w].store(words[w], std::memory_order_relaxed);
     }
+
+    // Asks the processor to bring key's slot closer, for a probe soon.
+    void Prefetch(uint64_t key) const { __builtin_prefetch(SlotOf(key)); }
 
     // Marks every slot empty; runs while no other thread uses the cache.
     void Clear() {
-        for (uint64_t i = 0; i <= mask; i++) slots[i].score = EmptySlot;
+        for (uint64_t i = 0; i <= mask; i++) {
+            Word& first = slots[i * Words];
+            first.store((first.load(std::memory_order_relaxed) & 0xffffffffu) | EmptyWord, std::memory_order_relaxed);
+        }
     }
 
     // Replaces the table by 2^bits empty slots. When that much memory is not
@@ -55,7 +73,7 @@ public:
         int wanted = bits < 1 ? 1 : bits;
         for (int b = wanted; b >= 1; b--) {
             uint64_t count = uint64_t(1) << b;
-            Entry* table = b <= MaxBits ? new (std::nothrow) Entry[count] : nullptr;
+            Word* table = b <= MaxBits ? new (std::nothrow) Word[count * Words] : nullptr;
             if (!table) continue;
             if (b != wanted)
                 Print(0, "Not enough memory for the %s with 2^%d entries; using %llu k.\n", name, wanted,
@@ -63,7 +81,8 @@ public:
             if (slots != initial) delete[] slots;
             slots = table;
             mask = count - 1;
-            for (uint64_t i = 0; i < count; i++) slots[i] = Empty();
+            for (uint64_t i = 0; i < count * Words; i++)
+                slots[i].store(i % Words ? 0 : EmptyWord, std::memory_order_relaxed);
             return b;
         }
         Print(0, "Cannot allocate the %s.\n", name);
@@ -78,23 +97,21 @@ public:
     }
 
 private:
-    static constexpr Entry Empty() {
-        Entry entry{};
-        entry.score = EmptySlot;
-        return entry;
+    template <size_t... I>
+    constexpr Cache(const char* name, std::index_sequence<I...>)
+        : name(name), initial{(I % Words ? 0 : EmptyWord)...}, slots(initial) {}
+
+    // The check word is kept XORed with this fold of the other words.
+    static uint64_t Mix(const uint64_t* words) {
+        uint64_t mix = 0;
+        for (int w = 1; w < Words; w++) mix ^= words[w];
+        return (mix ^ (mix >> 32)) & 0xffffffffu;
     }
 
-    // Slots are spread over many locks so that threads evaluating different
-    // positions seldom wait for each other.
-    struct alignas(64) SlotLock {
-        std::mutex mutex;
-    };
-    static constexpr int LockCount = 256;
-    std::mutex& LockOf(uint64_t slot) { return locks[slot % LockCount].mutex; }
+    Word* SlotOf(uint64_t key) const { return slots + ((key >> 32) & mask) * Words; }
 
     const char* name;
-    Entry initial[2];
-    Entry* slots;
+    Word initial[2 * Words];
+    Word* slots;
     uint64_t mask = 1;
-    SlotLock locks[LockCount];
 };

@@ -102,6 +102,8 @@ int Evaluate(const Position* p) {
     return entry.score;
 }
 
+void PrefetchEvaluation(uint64_t key) { evalCache.Prefetch(key); }
+
 int EvaluateWithoutCaches(const Position* p) { return Evaluation<false>(p); }
 
 void GamePhase(const Position* p) {

@@ -1,8 +1,8 @@
 #include "search/transposition.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
-#include <mutex>
 #include <new>
 
 #include "base/output.h"
@@ -12,6 +12,7 @@ int tableAge = 0;
 
 namespace {
 
+// An entry as the probe and the store see it.
 struct TransEntry {
     uint32_t check;
     uint32_t move;
@@ -19,7 +20,18 @@ struct TransEntry {
     uint16_t flags;
     int16_t depth;
 };
-static_assert(sizeof(TransEntry) == 16);
+
+// In the table an entry is two words that threads read and write without
+// a lock: head = check and move, body = score, flags and depth. The check
+// is kept XORed with the body's score and depth, so that a head and a body
+// of two different stores (another thread wrote in between) fail the key
+// check. The flags are left out of the mix: a busy count changes the body
+// alone.
+struct Slot {
+    std::atomic<uint64_t> head{0};
+    std::atomic<uint64_t> body{0};
+};
+static_assert(sizeof(Slot) == 16);
 
 constexpr unsigned AgeMask = 0x3F;
 constexpr unsigned BusyOne = 0x40;
@@ -31,27 +43,44 @@ constexpr unsigned UpperFlag = 0x8000;
 
 // Until the first allocation a table of two slots, so that a search works
 // (badly) from the start.
-TransEntry initialTable[2];
-TransEntry* table = initialTable;
+Slot initialTable[2];
+Slot* table = initialTable;
 uint32_t indexMask = 1;
 int entryCount = 2;
 
-// The table is cut into regions of consecutive slots, each with a lock of
-// its own, so that threads probing different regions never wait for each
-// other. A bucket never leaves its region: the last slot of a region pairs
-// with the region's first, so one access takes exactly one lock.
-constexpr int MaxLockBits = 10;
-struct alignas(64) RegionLock {
-    std::mutex mutex;
-};
-RegionLock regionLocks[1 << MaxLockBits];
+// The table is cut into regions of consecutive slots, and a bucket never
+// leaves its region: the last slot of a region pairs with the region's
+// first.
+constexpr int MaxRegionCountBits = 10;
 int regionBits = 1;
 uint32_t regionMask = 1;
 
 inline uint32_t CheckWord(uint64_t key) { return static_cast<uint32_t>(key); }
 inline uint32_t SlotOf(uint64_t key) { return static_cast<uint32_t>(key >> 32) & indexMask; }
 inline uint32_t Partner(uint32_t i) { return (i & ~regionMask) | ((i + 1) & regionMask); }
-inline std::mutex& LockOf(uint32_t i) { return regionLocks[i >> regionBits].mutex; }
+
+inline uint32_t Mix(uint64_t body) { return static_cast<uint32_t>(body) ^ static_cast<uint32_t>(body >> 48); }
+
+inline uint64_t Body(const TransEntry& e) {
+    return uint64_t(uint32_t(e.score)) | uint64_t(e.flags) << 32 | uint64_t(uint16_t(e.depth)) << 48;
+}
+
+TransEntry Read(uint32_t i) {
+    uint64_t head = table[i].head.load(std::memory_order_relaxed);
+    uint64_t body = table[i].body.load(std::memory_order_relaxed);
+    return {static_cast<uint32_t>(head) ^ Mix(body), static_cast<uint32_t>(head >> 32),
+            static_cast<int32_t>(static_cast<uint32_t>(body)), static_cast<uint16_t>(body >> 32),
+            static_cast<int16_t>(body >> 48)};
+}
+
+void Write(uint32_t i, const TransEntry& e) {
+    uint64_t body = Body(e);
+    table[i].body.store(body, std::memory_order_relaxed);
+    table[i].head.store((e.check ^ Mix(body)) | uint64_t(e.move) << 32, std::memory_order_relaxed);
+}
+
+// Rewrites the flags of the entry at i, which Read gave as e.
+void WriteFlags(uint32_t i, const TransEntry& e) { table[i].body.store(Body(e), std::memory_order_relaxed); }
 
 // One more searcher; the six-bit count stops at 63 rather than spill into
 // the threat and bound bits.
@@ -59,15 +88,15 @@ inline void AddBusy(TransEntry& e) {
     if ((e.flags & BusyMask) != BusyMask) e.flags += BusyOne;
 }
 
-// The slot of the bucket at i to write for this check word, or -1.
-int ChooseSlot(uint32_t check, uint32_t i, int depth) {
-    uint32_t j = Partner(i);
-    if (table[i].check == check) return i;
-    if (table[j].check == check) return j;
-    uint32_t shallower = table[j].depth < table[i].depth ? j : i;
-    if (table[shallower].depth <= depth) return shallower;
-    if ((table[i].flags & AgeMask) != unsigned(tableAge)) return i;
-    if ((table[j].flags & AgeMask) != unsigned(tableAge)) return j;
+// Which of the bucket's entries a (slot i) and b (its partner) to write for
+// this check word: 0, 1, or -1 for neither.
+int ChooseSlot(uint32_t check, const TransEntry& a, const TransEntry& b, int depth) {
+    if (a.check == check) return 0;
+    if (b.check == check) return 1;
+    int shallower = b.depth < a.depth ? 1 : 0;
+    if ((shallower ? b : a).depth <= depth) return shallower;
+    if ((a.flags & AgeMask) != unsigned(tableAge)) return 0;
+    if ((b.flags & AgeMask) != unsigned(tableAge)) return 1;
     return -1;
 }
 
@@ -80,17 +109,17 @@ int AllocateTransTable(int bits) {
         int count = 1 << b;
         // Zeroed by writing (not lazily by the system), so that no search
         // thread takes the page faults later.
-        auto* fresh = new (std::nothrow) TransEntry[count]{};
+        auto* fresh = new (std::nothrow) Slot[count];
         if (!fresh) continue;
         if (b != wanted)
             Print(0, "Not enough memory for the transposition table with 2^%d entries; using %llu k.\n", wanted,
-                  static_cast<unsigned long long>(count) * sizeof(TransEntry) / 1024);
+                  static_cast<unsigned long long>(count) * sizeof(Slot) / 1024);
         if (table != initialTable) delete[] table;
         table = fresh;
         entryCount = count;
         indexMask = count - 1;
-        int lockBits = b - 1 < MaxLockBits ? b - 1 : MaxLockBits;
-        regionBits = b - lockBits;
+        int regionCountBits = b - 1 < MaxRegionCountBits ? b - 1 : MaxRegionCountBits;
+        regionBits = b - regionCountBits;
         regionMask = (1u << regionBits) - 1;
         return b;
     }
@@ -107,49 +136,61 @@ void ReleaseTransTable() {
     regionMask = 1;
 }
 
+void PrefetchTT(uint64_t key) {
+    uint32_t i = SlotOf(key);
+    __builtin_prefetch(&table[i]);
+    __builtin_prefetch(&table[Partner(i)]);
+}
+
 int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score) {
     uint32_t check = CheckWord(key);
-    uint32_t i = SlotOf(key);
-    std::lock_guard<std::mutex> guard(LockOf(i));
-    TransEntry* e = &table[i];
-    if (e->check != check) {
-        e = &table[Partner(i)];
-        if (e->check != check) {
-            int slot = ChooseSlot(check, i, depth);
+    uint32_t at = SlotOf(key);
+    TransEntry e = Read(at);
+    if (e.check != check) {
+        TransEntry first = e;
+        uint32_t partner = Partner(at);
+        e = Read(partner);
+        if (e.check != check) {
+            int slot = ChooseSlot(check, first, e, depth);
             if (slot >= 0) {
-                TransEntry& r = table[slot];
+                TransEntry r = slot ? e : first;
                 r.check = check;
                 r.depth = static_cast<int16_t>(depth);
                 r.flags = BusyOne;
+                Write(slot ? partner : at, r);
             }
             return TransNone;
         }
+        at = partner;
     }
-    *move = static_cast<int>(e->move);
-    *threat = (e->flags & ThreatFlag) != 0;
-    if (e->depth == depth && exclusive && (e->flags & BusyMask)) return TransBusy;
-    if (e->depth < depth) return TransShallow;
-    int s = e->score;
+    *move = static_cast<int>(e.move);
+    *threat = (e.flags & ThreatFlag) != 0;
+    if (e.depth == depth && exclusive && (e.flags & BusyMask)) return TransBusy;
+    if (e.depth < depth) return TransShallow;
+    int s = e.score;
     if (s > MateBound)
         s -= ply;
     else if (s < -MateBound)
         s += ply;
     *score = s;
-    int result = (e->flags & ExactFlag) ? TransExact : (e->flags & LowerFlag) ? TransLower
-                                                     : (e->flags & UpperFlag) ? TransUpper
-                                                                              : TransNone;
-    if (e->depth == depth) AddBusy(*e);
+    int result = (e.flags & ExactFlag) ? TransExact : (e.flags & LowerFlag) ? TransLower
+                                                    : (e.flags & UpperFlag) ? TransUpper
+                                                                            : TransNone;
+    if (e.depth == depth) {
+        AddBusy(e);
+        WriteFlags(at, e);
+    }
     return result;
 }
 
 void StoreTT(int depth, uint64_t key, int alpha, int beta, int move, int score, bool threat, int ply) {
     uint32_t check = CheckWord(key);
     int stored = score > MateBound ? score + ply : score < -MateBound ? score - ply : score;
-    uint32_t i = SlotOf(key);
-    std::lock_guard<std::mutex> guard(LockOf(i));
-    int slot = ChooseSlot(check, i, depth);
+    uint32_t i = SlotOf(key), j = Partner(i);
+    TransEntry a = Read(i), b = Read(j);
+    int slot = ChooseSlot(check, a, b, depth);
     if (slot < 0) return;
-    TransEntry& e = table[slot];
+    TransEntry& e = slot ? b : a;
     unsigned flags = 0;
     if (e.check == check && e.depth == depth) {
         flags = e.flags & BusyMask;
@@ -164,6 +205,7 @@ void StoreTT(int depth, uint64_t key, int alpha, int beta, int move, int score, 
     e.flags = static_cast<uint16_t>(flags);
     e.move = static_cast<uint32_t>(move);
     e.depth = static_cast<int16_t>(depth);
+    Write(slot ? j : i, e);
 }
 
 int TransTableEntries() { return entryCount; }
@@ -171,18 +213,12 @@ int TransTableEntries() { return entryCount; }
 int TransTablePermill() {
     constexpr int Sample = 1000;
     int sampled = std::min(entryCount, Sample), used = 0;
-    for (int i = 0; i < sampled; i++) {
-        std::lock_guard<std::mutex> guard(LockOf(i));
-        used += (table[i].flags & AgeMask) == unsigned(tableAge);
-    }
+    for (int i = 0; i < sampled; i++) used += (Read(i).flags & AgeMask) == unsigned(tableAge);
     return used * 1000 / sampled;
 }
 
 int TransTableUsed() {
     int used = 0;
-    for (int region = 0; region < entryCount; region += regionMask + 1) {
-        std::lock_guard<std::mutex> guard(LockOf(region));
-        for (uint32_t i = region; i <= region + regionMask; i++) used += (table[i].flags & AgeMask) == unsigned(tableAge);
-    }
+    for (int i = 0; i < entryCount; i++) used += (Read(i).flags & AgeMask) == unsigned(tableAge);
     return used;
 }

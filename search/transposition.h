@@ -21,9 +21,11 @@ extern int tableAge;
 int AllocateTransTable(int bits);
 // Gives the table back (at the end of the process).
 void ReleaseTransTable();
-// Looks the key up at depth (sixteenths of a ply) under the table's lock.
-// A found entry gives *move and *threat, and *score (converted to this ply)
-// when deep enough; a miss reserves a slot marked as being searched.
+// Asks the processor to bring key's bucket closer, for a probe soon.
+void PrefetchTT(uint64_t key);
+// Looks the key up at depth (sixteenths of a ply). A found entry gives
+// *move and *threat, and *score (converted to this ply) when deep enough;
+// a miss reserves a slot marked as being searched.
 int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score);
 // Records a result, its bound taken from score against the window.
 void StoreTT(int depth, uint64_t key, int alpha, int beta, int move, int score, bool threat, int ply);
