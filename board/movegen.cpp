@@ -39,9 +39,8 @@ int KeepLegal(Position* p, const int* words, int count, int* list, int n) {
 int GenCapturesTo(int* list, const Position* p, int target) {
     int n = 0;
     BitBoard attackers = p->AttacksTo[target] & p->Pieces[p->ToMove][0];
-    while (attackers) {
-        int from = FindSquare(attackers);
-        attackers &= ClearMask[from];
+    for (SquareWalk walk(attackers); walk;) {
+        int from = walk.Next();
         int base = MakeMoveWord(from, target, MoveCapture);
         if (abs(p->Board[from]) == Pawn && PromoRank[target])
             n = AddPromotions(list, n, base);
@@ -55,9 +54,8 @@ int GenEnPassant(const Position* p, int* list) {
     if (!p->EnPassant) return 0;
     int n = 0;
     BitBoard pawns = p->AttacksTo[p->EnPassant] & p->Pieces[p->ToMove][Pawn];
-    while (pawns) {
-        int from = FindSquare(pawns);
-        pawns &= ClearMask[from];
+    for (SquareWalk walk(pawns); walk;) {
+        int from = walk.Next();
         list[n++] = MakeMoveWord(from, p->EnPassant, MoveEnPassant);
     }
     return n;
@@ -78,9 +76,8 @@ int GenQuietFrom(int* list, const Position* p, int from) {
         return n;
     }
     BitBoard targets = p->AttacksFrom[from] & ~Occupied(p);
-    while (targets) {
-        int to = FindSquare(targets);
-        targets &= ClearMask[to];
+    for (SquareWalk walk(targets); walk;) {
+        int to = walk.Next();
         list[n++] = MakeMoveWord(from, to);
     }
     if (type == King) {
@@ -92,14 +89,12 @@ int GenQuietFrom(int* list, const Position* p, int from) {
 
 int GenPseudoLegal(int* list, const Position* p) {
     int n = 0;
-    for (BitBoard b = p->Pieces[p->ToMove ^ 1][0]; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(p->Pieces[p->ToMove ^ 1][0]); b;) {
+        int sq = b.Next();
         n += GenCapturesTo(list + n, p, sq);
     }
-    for (BitBoard b = p->Pieces[p->ToMove][0]; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(p->Pieces[p->ToMove][0]); b;) {
+        int sq = b.Next();
         n += GenQuietFrom(list + n, p, sq);
     }
     return n + GenEnPassant(p, list + n);
@@ -108,15 +103,13 @@ int GenPseudoLegal(int* list, const Position* p) {
 int GenLegal(Position* p, int* list) {
     int words[MaxMoves];
     int n = 0;
-    for (BitBoard b = p->Pieces[p->ToMove ^ 1][0]; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(p->Pieces[p->ToMove ^ 1][0]); b;) {
+        int sq = b.Next();
         n = KeepLegal(p, words, GenCapturesTo(words, p, sq), list, n);
         if (!list && n) return 1;
     }
-    for (BitBoard b = p->Pieces[p->ToMove][0]; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(p->Pieces[p->ToMove][0]); b;) {
+        int sq = b.Next();
         n = KeepLegal(p, words, GenQuietFrom(words, p, sq), list, n);
         if (!list && n) return 1;
     }
@@ -201,9 +194,8 @@ bool GivesCheck(const Position* p, int move) {
 
     BitBoard own = p->Pieces[s][0];
     BitBoard sliders = own & p->Sliders & QueenRays[k];
-    while (sliders) {
-        int q = FindSquare(sliders);
-        sliders &= ClearMask[q];
+    for (SquareWalk walk(sliders); walk;) {
+        int q = walk.Next();
         int t = abs(p->Board[q]);
         if (t == Bishop && !(BishopRays[k] & SetMask[q])) continue;
         if (t == Rook && !(RookRays[k] & SetMask[q])) continue;
@@ -225,9 +217,8 @@ int GenChecks(int* list, const Position* p) {
     BitBoard diagonal = (p->Pieces[s][Bishop] | p->Pieces[s][Queen]) & BishopRays[k];
     BitBoard straight = (p->Pieces[s][Rook] | p->Pieces[s][Queen]) & RookRays[k];
     for (BitBoard line : {diagonal, straight}) {
-        while (line) {
-            int q = FindSquare(line);
-            line &= ClearMask[q];
+        for (SquareWalk walk(line); walk;) {
+            int q = walk.Next();
             BitBoard between = InBetween[k][q];
             if (between & enemy) continue;
             BitBoard blockers = between & own;
@@ -246,33 +237,28 @@ int GenChecks(int* list, const Position* p) {
     const SliderLine direct[2] = {{p->Pieces[s][Bishop] | p->Pieces[s][Queen], BishopRays},
                                   {p->Pieces[s][Rook] | p->Pieces[s][Queen], RookRays}};
     for (const SliderLine& d : direct) {
-        for (BitBoard b = d.pieces & unhandled; b;) {
-            int from = FindSquare(b);
-            b &= ClearMask[from];
+        for (SquareWalk b(d.pieces & unhandled); b;) {
+            int from = b.Next();
             BitBoard targets = p->AttacksFrom[from] & ~occupied & d.rays[k];
-            while (targets) {
-                int to = FindSquare(targets);
-                targets &= ClearMask[to];
+            for (SquareWalk walk(targets); walk;) {
+                int to = walk.Next();
                 if (!(InBetween[k][to] & occupied)) list[n++] = MakeMoveWord(from, to);
             }
         }
     }
-    for (BitBoard b = p->Pieces[s][Knight] & unhandled; b;) {
-        int from = FindSquare(b);
-        b &= ClearMask[from];
+    for (SquareWalk b(p->Pieces[s][Knight] & unhandled); b;) {
+        int from = b.Next();
         BitBoard targets = p->AttacksFrom[from] & ~occupied & KnightAttacks[k];
-        while (targets) {
-            int to = FindSquare(targets);
-            targets &= ClearMask[to];
+        for (SquareWalk walk(targets); walk;) {
+            int to = walk.Next();
             list[n++] = MakeMoveWord(from, to);
         }
     }
 
     // Pawn pushes onto squares from which the pawn attacks the king.
     BitBoard squares = (s == White ? BlackPawnAttacks[k] : WhitePawnAttacks[k]) & ~occupied;
-    while (squares) {
-        int to = FindSquare(squares);
-        squares &= ClearMask[to];
+    for (SquareWalk walk(squares); walk;) {
+        int to = walk.Next();
         int from = s == White ? to - 8 : to + 8;
         if (from >= 0 && from < 64 && (p->Pieces[s][Pawn] & SetMask[from])) list[n++] = MakeMoveWord(from, to);
     }

@@ -91,23 +91,50 @@ inline constexpr struct FirstOneTable {
 
 inline constexpr const int (&FirstOneInByte)[256] = FirstOneInByteTable.v;
 
-// One member of a non-empty set: the lowest-numbered square of the first
-// non-empty rank in the order 5, 6, 4, 3, 7, 8, 2, 1. Generators and
-// evaluators visit sets in this order, so it decides move order.
-inline int FindSquare(BitBoard b) {
-    // Ranks 5 and 6 share one test: rank 5 holds the higher bits.
-    constexpr BitBoard Ranks56 = 0x00000000FFFF0000ull;
-    constexpr BitBoard Rank4 = 0x000000FF00000000ull;
-    constexpr BitBoard Rank3 = 0x0000FF0000000000ull;
-    constexpr BitBoard Ranks78 = 0x000000000000FFFFull;
-    constexpr BitBoard Rank2 = 0x00FF000000000000ull;
-    if (b & Ranks56) return __builtin_clzll(b & Ranks56);
-    if (b & Rank4) return __builtin_clzll(b & Rank4);
-    if (b & Rank3) return __builtin_clzll(b & Rank3);
-    if (b & Ranks78) return __builtin_clzll(b & Ranks78);
-    if (b & Rank2) return __builtin_clzll(b & Rank2);
-    return b ? __builtin_clzll(b) : 0;
+// The scan order of sets: the ranks in the order 5, 6, 4, 3, 7, 8, 2, 1,
+// each from file a to h. Generators and evaluators visit sets in this
+// order, so it decides move order.
+//
+// A rank is a byte of a set (rank 8 the lowest) and within it file a is the
+// highest bit, so moving the bytes into scan order (two 16-bit halves as
+// they are, the other two byte-swapped) makes the highest bit of the result
+// the first member in scan order.
+constexpr BitBoard ScanOrder(BitBoard b) {
+    BitBoard high = b >> 32;  // ranks 1 to 4
+    high = ((high & 0x00FF00FFu) << 8) | ((high >> 8) & 0x00FF00FFu);
+    return ((b & 0xFFFF0000u) << 32) | ((high & 0xFFFFu) << 32) | ((b & 0xFFFFu) << 16) | (high >> 16);
 }
+
+// The square at each place of the scan order (place 0 first).
+inline constexpr struct ScanSquareTable {
+    signed char v[64];
+    constexpr ScanSquareTable() : v() {
+        for (int sq = 0; sq < 64; sq++) v[__builtin_clzll(ScanOrder(SquareBit(sq)))] = static_cast<signed char>(sq);
+    }
+} ScanSquares{};
+
+// The first member of a set in scan order; 0 for the empty set.
+inline int FindSquare(BitBoard b) { return b ? ScanSquares.v[__builtin_clzll(ScanOrder(b))] : 0; }
+
+// Visits the members of a set in scan order, cheaper than FindSquare and
+// ClearMask per member: for (SquareWalk w(b); w;) { int sq = w.Next(); ... }
+class SquareWalk {
+public:
+    constexpr explicit SquareWalk(BitBoard b) : rest(ScanOrder(b)) {}
+    constexpr explicit operator bool() const { return rest != 0; }
+    int Next() {
+        int place = __builtin_clzll(rest);
+        rest ^= (BitBoard(1) << 63) >> place;
+        return ScanSquares.v[place];
+    }
+
+private:
+    BitBoard rest;
+};
+
+// Some member of a non-empty set, the cheapest to find: for walks whose
+// order does not matter (for (; b; b &= b - 1) visits every member).
+inline int AnySquare(BitBoard b) { return 63 - __builtin_ctzll(b); }
 
 inline int CountBits(BitBoard b) { return __builtin_popcountll(b); }
 

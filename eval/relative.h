@@ -62,13 +62,22 @@ inline BitBoard PawnSquare(int sq) {
     return Side == White ? WhitePawnSquare[sq] : BlackPawnSquare[sq];
 }
 
-// King distance: the larger of the file and the rank difference.
-constexpr int Distance(int a, int b) {
-    int files = FileOf(a) - FileOf(b), ranks = RankOf(a) - RankOf(b);
-    if (files < 0) files = -files;
-    if (ranks < 0) ranks = -ranks;
-    return files > ranks ? files : ranks;
-}
+// King distance: the larger of the file and the rank difference, from a
+// table (the evaluation asks for it for every piece).
+inline constexpr struct DistanceTable {
+    unsigned char v[64][64];
+    constexpr DistanceTable() : v() {
+        for (int a = 0; a < 64; a++)
+            for (int b = 0; b < 64; b++) {
+                int files = FileOf(a) - FileOf(b), ranks = RankOf(a) - RankOf(b);
+                if (files < 0) files = -files;
+                if (ranks < 0) ranks = -ranks;
+                v[a][b] = static_cast<unsigned char>(files > ranks ? files : ranks);
+            }
+    }
+} KingDistances{};
+
+constexpr int Distance(int a, int b) { return KingDistances.v[a][b]; }
 
 // King distance from sq to the nearest corner.
 constexpr int CornerDistance(int sq) {

@@ -31,15 +31,13 @@ int CountingEscapes(const Position* p, int side, BitBoard checkers) {
     int king = p->KingSq[side];
     BitBoard enemy = p->Pieces[side ^ 1][0];
     BitBoard escapes = p->AttacksFrom[king] & ~p->Pieces[side][0];
-    for (BitBoard b = checkers & p->Sliders; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(checkers & p->Sliders); b;) {
+        int sq = b.Next();
         escapes &= ~RayBeyond[sq][king];
     }
     int count = 0;
-    while (escapes) {
-        int sq = FindSquare(escapes);
-        escapes &= ClearMask[sq];
+    for (SquareWalk walk(escapes); walk;) {
+        int sq = walk.Next();
         if (!(p->AttacksTo[sq] & enemy)) count++;
     }
     return count;
@@ -53,9 +51,8 @@ BitBoard Pinned(const Position* p, int side) {
     BitBoard pinners = ((enemy[Bishop] | enemy[Queen]) & BishopRays[king]) |
                        ((enemy[Rook] | enemy[Queen]) & RookRays[king]);
     BitBoard pinned = 0;
-    while (pinners) {
-        int sq = FindSquare(pinners);
-        pinners &= ClearMask[sq];
+    for (SquareWalk walk(pinners); walk;) {
+        int sq = walk.Next();
         BitBoard between = InBetween[king][sq];
         if (between & enemy[0]) continue;
         BitBoard mine = between & own;
@@ -124,9 +121,8 @@ int CheckExtension(SearchData* sd) {
     if (SetMask[checker] & p->Sliders) {
         BitBoard pawns = defenders & p->Pieces[side][Pawn];
         int behind = side == White ? -8 : 8;
-        for (BitBoard b = InBetween[checker][king]; b;) {
-            int sq = FindSquare(b);
-            b &= ClearMask[sq];
+        for (SquareWalk b(InBetween[checker][king]); b;) {
+            int sq = b.Next();
             replies += CountBits(p->AttacksTo[sq] & defenders);
             // A pawn one step behind the square can advance onto it.
             int from = sq + behind;

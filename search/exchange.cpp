@@ -14,13 +14,16 @@ struct Exchange {
     int target;
     BitBoard attackers[2];
     BitBoard occupied;
+    // Each side's pieces by exchange class, cheapest first.
+    BitBoard classes[2][5];
 
     // A piece has left 'from' toward the target: a slider behind it on the
-    // same line joins its side.
+    // same line joins its side. Only the nearest piece beyond 'from' can
+    // attack it along that line, so there is at most one candidate.
     void Uncover(int from, int leftType) {
         BitBoard behind = RayBeyond[target][from] & occupied & p->AttacksTo[from];
         if (!behind) return;
-        int sq = FindSquare(behind);
+        int sq = __builtin_clzll(behind);
         int type = abs(p->Board[sq]);
         bool diagonalMover = leftType == Pawn || leftType == Bishop || leftType == Queen;
         bool straightMover = leftType == Rook || leftType == Queen;
@@ -31,10 +34,8 @@ struct Exchange {
 
     // The least valuable attacker of side, or -1.
     int Cheapest(int side) const {
-        const BitBoard* own = p->Pieces[side];
-        const BitBoard classes[5] = {own[Pawn], own[Knight] | own[Bishop], own[Rook], own[Queen], own[King]};
-        for (BitBoard c : classes)
-            if (BitBoard b = attackers[side] & c) return FindSquare(b);
+        for (BitBoard c : classes[side])
+            if (BitBoard b = attackers[side] & c) return b & (b - 1) ? FindSquare(b) : __builtin_clzll(b);
         return -1;
     }
 };
@@ -57,11 +58,25 @@ int StaticExchange(int move, const Position* p) {
         onSquare = ExchangeValue[moverType];
     }
 
-    Exchange x{p, to, {p->AttacksTo[to] & p->Pieces[White][0], p->AttacksTo[to] & p->Pieces[Black][0]},
-               p->Pieces[White][0] | p->Pieces[Black][0]};
+    Exchange x;
+    x.p = p;
+    x.target = to;
+    x.attackers[White] = p->AttacksTo[to] & p->Pieces[White][0];
+    x.attackers[Black] = p->AttacksTo[to] & p->Pieces[Black][0];
+    x.occupied = p->Pieces[White][0] | p->Pieces[Black][0];
     x.attackers[mover] &= ClearMask[from];
     x.occupied &= ClearMask[from];
     if (moverType != Knight && moverType != King) x.Uncover(from, moverType);
+    // Nobody to take back: the first capture is all there is.
+    if (!x.attackers[mover ^ 1]) return gain[0];
+    for (int side = White; side <= Black; side++) {
+        const BitBoard* own = p->Pieces[side];
+        x.classes[side][0] = own[Pawn];
+        x.classes[side][1] = own[Knight] | own[Bishop];
+        x.classes[side][2] = own[Rook];
+        x.classes[side][3] = own[Queen];
+        x.classes[side][4] = own[King];
+    }
 
     int n = 0;
     int side = mover ^ 1;

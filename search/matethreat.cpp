@@ -19,9 +19,8 @@ BitBoard SlidersOf(const Position* p, int side) {
 
 // Every square of set is attacked by one of the pieces.
 bool AllAttacked(const Position* p, BitBoard set, BitBoard pieces) {
-    for (BitBoard b = set; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(set); b;) {
+        int sq = b.Next();
         if (!(p->AttacksTo[sq] & pieces)) return false;
     }
     return true;
@@ -32,9 +31,8 @@ bool AllAttacked(const Position* p, BitBoard set, BitBoard pieces) {
 bool SliderMates(const Position* p, const Target& t, int from, const SquareSets& lines) {
     const BitBoard own = p->Pieces[t.side][0], helpers = own & ClearMask[from];
     const BitBoard defenders = p->Pieces[t.enemy][0];
-    for (BitBoard targets = p->AttacksFrom[from] & lines[t.king] & ~own; targets;) {
-        const int to = FindSquare(targets);
-        targets &= ClearMask[to];
+    for (SquareWalk targets(p->AttacksFrom[from] & lines[t.king] & ~own); targets;) {
+        const int to = targets.Next();
         if (InBetween[to][t.king] & t.occupied) continue;  // no check from there
         // Escapes off the checking lines need another attacker; the checking
         // square itself is judged below, where x-ray support counts too.
@@ -72,9 +70,8 @@ bool PinnedToKing(const Position* p, const Target& t, int sq) {
 
 bool KnightMates(const Position* p, const Target& t, int from) {
     const BitBoard own = p->Pieces[t.side][0], helpers = own & ClearMask[from];
-    for (BitBoard targets = KnightAttacks[t.king] & p->AttacksFrom[from] & ~own; targets;) {
-        const int to = FindSquare(targets);
-        targets &= ClearMask[to];
+    for (SquareWalk targets(KnightAttacks[t.king] & p->AttacksFrom[from] & ~own); targets;) {
+        const int to = targets.Next();
         const BitBoard defenders = p->AttacksTo[to] & p->Pieces[t.enemy][0];
         if (CountBits(defenders) > 1) continue;
         if (defenders && !PinnedToKing(p, t, FindSquare(defenders))) continue;
@@ -99,14 +96,12 @@ int MateThreat(const Position* p, int side) {
     };
     const Class sliders[] = {{Queen, QueenRays}, {Rook, RookRays}, {Bishop, BishopRays}};
     for (const Class& c : sliders)
-        for (BitBoard b = p->Pieces[side][c.type]; b;) {
-            int sq = FindSquare(b);
-            b &= ClearMask[sq];
+        for (SquareWalk b(p->Pieces[side][c.type]); b;) {
+            int sq = b.Next();
             if (SliderMates(p, t, sq, c.lines)) return 1;
         }
-    for (BitBoard b = p->Pieces[side][Knight]; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(p->Pieces[side][Knight]); b;) {
+        int sq = b.Next();
         if (KnightMates(p, t, sq)) return 1;
     }
     return 0;

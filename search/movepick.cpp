@@ -42,9 +42,8 @@ inline void RemoveByLast(SearchData* sd, int i) {
 
 // Appends a plain move from 'from' to every member of targets.
 inline int AddMovesFrom(int* list, int n, int from, BitBoard targets, int flags = 0) {
-    while (targets) {
-        int to = FindSquare(targets);
-        targets &= ClearMask[to];
+    for (SquareWalk walk(targets); walk;) {
+        int to = walk.Next();
         list[n++] = MakeMoveWord(from, to, flags);
     }
     return n;
@@ -53,9 +52,8 @@ inline int AddMovesFrom(int* list, int n, int from, BitBoard targets, int flags 
 // Pawn advances onto the members of targets (each one step ahead of its
 // pawn); advances onto the last rank as the four promotions.
 inline int AddPawnAdvances(int* list, int n, BitBoard targets, int step, int flags = 0) {
-    while (targets) {
-        int to = FindSquare(targets);
-        targets &= ClearMask[to];
+    for (SquareWalk walk(targets); walk;) {
+        int to = walk.Next();
         int move = MakeMoveWord(to - step, to, flags);
         if (PromoRank[to])
             for (int promo : PromoOrder) list[n++] = move | promo;
@@ -96,14 +94,12 @@ void GenerateCaptures(SearchData* sd) {
     int start = sd->status->last;
     int* list = sd->moveHeap + start;
     int n = 0;
-    for (BitBoard b = p->Pieces[s ^ 1][0]; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(p->Pieces[s ^ 1][0]); b;) {
+        int sq = b.Next();
         n += GenCapturesTo(list + n, p, sq);
     }
-    for (BitBoard b = p->Pieces[s][Pawn] & SeventhRank[s]; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(p->Pieces[s][Pawn] & SeventhRank[s]); b;) {
+        int sq = b.Next();
         n += GenQuietFrom(list + n, p, sq);
     }
     EndCaptureList(sd, start, n);
@@ -117,9 +113,8 @@ void GenerateEvasionCaptures(SearchData* sd) {
     int start = sd->status->last;
     int* list = sd->moveHeap + start;
     int n = 0;
-    for (BitBoard b = (p->AttacksTo[king] | p->AttacksFrom[king]) & p->Pieces[s ^ 1][0]; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b((p->AttacksTo[king] | p->AttacksFrom[king]) & p->Pieces[s ^ 1][0]); b;) {
+        int sq = b.Next();
         n += GenCapturesTo(list + n, p, sq);
     }
     EndCaptureList(sd, start, n);
@@ -133,9 +128,8 @@ void GenerateQuiet(SearchData* sd) {
     if (p->Castle & CastleMask[s][0]) list[n++] = CastleShortWord[s];
     if (p->Castle & CastleMask[s][1]) list[n++] = CastleLongWord[s];
     BitBoard empty = ~Occupied(p);
-    for (BitBoard b = p->Pieces[s][0] & ~p->Pieces[s][Pawn]; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(p->Pieces[s][0] & ~p->Pieces[s][Pawn]); b;) {
+        int sq = b.Next();
         n = AddMovesFrom(list, n, sq, p->AttacksFrom[sq] & empty);
     }
     n = AddPushes(list, n, p, p->Pieces[s][Pawn] & ~SeventhRank[s]);
@@ -152,21 +146,18 @@ void GenerateQuietEvasions(SearchData* sd) {
     int* list = sd->moveHeap;
     int n = sd->status->last;
     BitBoard empty = ~Occupied(p);
-    for (BitBoard b = p->AttacksFrom[king] & empty; b;) {
-        int to = FindSquare(b);
-        b &= ClearMask[to];
+    for (SquareWalk b(p->AttacksFrom[king] & empty); b;) {
+        int to = b.Next();
         if (!(p->AttacksTo[to] & enemy)) list[n++] = MakeMoveWord(king, to);
     }
     BitBoard blocking = 0;
-    for (BitBoard b = p->AttacksTo[king] & enemy & p->Sliders; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(p->AttacksTo[king] & enemy & p->Sliders); b;) {
+        int sq = b.Next();
         blocking = InBetween[king][sq];
     }
     if (blocking) {
-        for (BitBoard b = p->Pieces[s][0] & ~p->Pieces[s][Pawn] & ~p->Pieces[s][King]; b;) {
-            int sq = FindSquare(b);
-            b &= ClearMask[sq];
+        for (SquareWalk b(p->Pieces[s][0] & ~p->Pieces[s][Pawn] & ~p->Pieces[s][King]); b;) {
+            int sq = b.Next();
             n = AddMovesFrom(list, n, sq, p->AttacksFrom[sq] & empty & blocking);
         }
     }
@@ -313,14 +304,12 @@ void GenerateQuiesceCaptures(SearchData* sd, int alpha) {
         scores[n++] = exchange;
     };
     BitBoard promoting = p->Pieces[s][Pawn] & SeventhRank[s];
-    for (BitBoard b = promoting; b;) {
-        int sq = FindSquare(b);
-        b &= ClearMask[sq];
+    for (SquareWalk b(promoting); b;) {
+        int sq = b.Next();
         int ahead = s == White ? sq + 8 : sq - 8;
         if (!p->Board[ahead]) add(MakeMoveWord(sq, ahead, MovePromoQueen));
-        for (BitBoard v = p->AttacksFrom[sq] & p->Pieces[o][0]; v;) {
-            int to = FindSquare(v);
-            v &= ClearMask[to];
+        for (SquareWalk v(p->AttacksFrom[sq] & p->Pieces[o][0]); v;) {
+            int to = v.Next();
             add(MakeMoveWord(sq, to, MoveCapture | MovePromoQueen));
         }
     }
@@ -336,12 +325,10 @@ void GenerateQuiesceCaptures(SearchData* sd, int alpha) {
     BitBoard capturers = p->Pieces[s][0] & ~promoting;
     for (const auto& c : classes) {
         if (deltaBase + c.value <= alpha) break;
-        for (BitBoard v = c.victims; v;) {
-            int to = FindSquare(v);
-            v &= ClearMask[to];
-            for (BitBoard a = p->AttacksTo[to] & capturers; a;) {
-                int from = FindSquare(a);
-                a &= ClearMask[from];
+        for (SquareWalk v(c.victims); v;) {
+            int to = v.Next();
+            for (SquareWalk a(p->AttacksTo[to] & capturers); a;) {
+                int from = a.Next();
                 add(MakeMoveWord(from, to, MoveCapture));
             }
         }
