@@ -1,5 +1,7 @@
 #include "search/transposition.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -102,19 +104,44 @@ int ChooseSlot(uint32_t check, const TransEntry& a, const TransEntry& b, int dep
 
 }  // namespace
 
+namespace {
+
+// Tables of 2 MB and more are aligned to 2 MB and offered to the system as
+// huge pages: a probe then seldom misses the address translation cache,
+// which with small pages it does at nearly every probe of a large table.
+constexpr size_t HugePage = size_t(2) << 20;
+
+Slot* NewSlots(int count) {
+    size_t bytes = size_t(count) * sizeof(Slot);
+    void* memory = bytes >= HugePage ? std::aligned_alloc(HugePage, bytes) : std::malloc(bytes);
+    if (!memory) return nullptr;
+#ifdef MADV_HUGEPAGE
+    if (bytes >= HugePage) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    // Zeroed by writing (not lazily by the system), so that no search
+    // thread takes the page faults later.
+    Slot* slots = static_cast<Slot*>(memory);
+    for (int i = 0; i < count; i++) new (&slots[i]) Slot;
+    return slots;
+}
+
+void FreeSlots(Slot* slots) {
+    if (slots != initialTable) std::free(slots);
+}
+
+}  // namespace
+
 int AllocateTransTable(int bits) {
     constexpr int MaxBits = 30;
     int wanted = bits < 1 ? 1 : bits > MaxBits ? MaxBits : bits;
     for (int b = wanted; b >= 1; b--) {
         int count = 1 << b;
-        // Zeroed by writing (not lazily by the system), so that no search
-        // thread takes the page faults later.
-        auto* fresh = new (std::nothrow) Slot[count];
+        Slot* fresh = NewSlots(count);
         if (!fresh) continue;
         if (b != wanted)
             Print(0, "Not enough memory for the transposition table with 2^%d entries; using %llu k.\n", wanted,
                   static_cast<unsigned long long>(count) * sizeof(Slot) / 1024);
-        if (table != initialTable) delete[] table;
+        FreeSlots(table);
         table = fresh;
         entryCount = count;
         indexMask = count - 1;
@@ -128,7 +155,7 @@ int AllocateTransTable(int bits) {
 }
 
 void ReleaseTransTable() {
-    if (table != initialTable) delete[] table;
+    FreeSlots(table);
     table = initialTable;
     entryCount = 2;
     indexMask = 1;
