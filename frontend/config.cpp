@@ -14,6 +14,7 @@
 #include "frontend/state.h"
 #include "search/control.h"
 #include "search/transposition.h"
+#include "tablebase/probe.h"
 
 char tbPath[1024] = "TB";
 int ttBits = 17, pawnBits = 15, evalBits = 15;
@@ -113,6 +114,25 @@ void SetHashSize(const char* text) {
 
 long long HashTableBytes() {
     return (TransEntryBytes << ttBits) + (PawnEntryBytes << pawnBits) + (EvalEntryBytes << evalBits);
+}
+
+int HashMegabytes() { return static_cast<int>(std::max(HashTableBytes() / 1048576, 1LL)); }
+
+void ResizeHash(int megabytes) {
+    int bits[3] = {ttBits, pawnBits, evalBits};
+    SetHashBytes(static_cast<long long>(megabytes) * 1048576);
+    if (bits[0] == ttBits && bits[1] == pawnBits && bits[2] == evalBits) return;
+    // The old tables go first, so that old and new never need room at once.
+    ReleaseTransTable();
+    ReleasePawnHash();
+    ReleaseEvalCache();
+    AllocateHashTables();
+}
+
+void SetTablebasePath(const char* path) {
+    if (strcmp(path, tbPath) == 0) return;
+    snprintf(tbPath, sizeof tbPath, "%s", path);
+    TbInitialize(tbPath);
 }
 
 void AllocateHashTables() {

@@ -22,3 +22,15 @@ void SetHashSize(const char* text);
 void AllocateHashTables();
 // Bytes the three tables take at the current exponents.
 long long HashTableBytes();
+
+// The most megabytes a setting (memory, Hash) may give the hash tables.
+constexpr int MaxHashMegabytes = 65536;
+// The tables' total in whole megabytes, at least 1.
+int HashMegabytes();
+// Replaces the three tables by ones of that many megabytes in all, split as
+// at start-up, and prints their sizes; their contents are lost. Nothing
+// happens when the sizes stay the same. No search may run.
+void ResizeHash(int megabytes);
+// Registers the tablebases of a new path; nothing when it is the path in
+// use. No search may run.
+void SetTablebasePath(const char* path);

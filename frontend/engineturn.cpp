@@ -24,10 +24,15 @@ bool IsLegal(Position* p, int move) { return MoveIsValid(p, move) && LegalAfterM
 // Whole seconds for a time in hundredths, rounded.
 int Seconds(unsigned hundredths) { return static_cast<int>(hundredths * 0.01 + 0.5); }
 
+// The console's notes on the engine's moves and pondering; an interface
+// gets none of them (the log does).
+int NoteLevel() { return ProtocolMode() ? LogOnly : 0; }
+
 // Announces the engine's move (also to an xboard interface) and plays it.
 void PlayMove(Position* game, int move) {
-    Print(0, "\033[7m%s(%d): %s\033[0m\n", SideName(game->ToMove), game->Ply / 2 + 1, MoveToSAN(game, move));
-    if (xboardMode) PrintNoLog(0, "move %s\n", MoveToText(move));
+    Print(NoteLevel(), "\033[7m%s(%d): %s\033[0m\n", SideName(game->ToMove), game->Ply / 2 + 1,
+          MoveToSAN(game, move));
+    if (xboardMode) SendNoLog("move %s\n", MoveToText(move));
     MakeMove(game, move);
 }
 
@@ -50,7 +55,7 @@ void EngineMove(Position* game) {
     int side = game->ToMove;
     unsigned turnStart = ReadClock();
     int move = 0;
-    if (game->BookMisses[side] < BookMissLimit) {
+    if (bookEnabled && game->BookMisses[side] < BookMissLimit) {
         move = ChooseOpeningMove(game);
         if (move) {
             Print(1, "Book move found: %s\n", NumberedMove(game, move));
@@ -86,7 +91,7 @@ int Ponder(Position* game) {
         }
         expected = ponderMove;
         if (!IsLegal(game, expected)) {
-            Print(0, "No PB move.\n");
+            Print(NoteLevel(), "No PB move.\n");
             return 0;
         }
     }
@@ -95,12 +100,12 @@ int Ponder(Position* game) {
     opponentMove = 0;
     ponderHit = 0;
     expectedMove = expected;
-    Print(0, "%s(%d): %s (in Permanent Brain)\n", SideName(game->ToMove), game->Ply / 2 + 1,
+    Print(NoteLevel(), "%s(%d): %s (in Permanent Brain)\n", SideName(game->ToMove), game->Ply / 2 + 1,
           MoveToSAN(game, expected));
     MakeMove(reply, expected);
     int answer = 0;
     // A book answer to the expected move needs no thinking ahead.
-    if (reply->BookMisses[reply->ToMove] >= BookMissLimit || !ChooseOpeningMove(reply)) {
+    if (!bookEnabled || reply->BookMisses[reply->ToMove] >= BookMissLimit || !ChooseOpeningMove(reply)) {
         searchMode = ModePonder;
         answer = Think(reply);
     }
@@ -116,7 +121,7 @@ int Ponder(Position* game) {
     }
     double elapsed = (currentTime - hitTime) * 0.01;
     Print(2, "PB Hit! (elapsed %g secs)\n", elapsed);
-    Print(0, "%s(%d): %s\n", SideName(game->ToMove), game->Ply / 2 + 1, MoveToSAN(game, expected));
+    Print(NoteLevel(), "%s(%d): %s\n", SideName(game->ToMove), game->Ply / 2 + 1, MoveToSAN(game, expected));
     MakeMove(game, expected);
     UpdateClock(game, static_cast<int>(elapsed + 0.5));
     if (!answer) return 1;  // no reply came back: the engine's turn follows

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "board/keys.h"
 #include "book/learning.h"
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
     InitHashKeys();
     ReadConfigFile();
     ReadCommandLine(argc, argv);
+    // On a pipe an interface may be talking, and the console's start-up
+    // text is no protocol: it waits for the first line to tell (the main loop
+    // shows it unless that line is xboard or uci; the log has it anyway).
+    if (!isatty(STDIN_FILENO)) HoldOutput();
     PrintBanner();
     AllocateHashTables();
     TbInitialize(tbPath);

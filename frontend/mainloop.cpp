@@ -1,5 +1,7 @@
 #include "frontend/mainloop.h"
 
+#include <cstring>
+
 #include "board/status.h"
 #include "frontend/commands.h"
 #include "frontend/engineturn.h"
@@ -11,14 +13,25 @@
 
 namespace {
 
+// Whether a line opens an interface's protocol.
+bool OpensProtocol(const char* line) {
+    size_t start = strspn(line, " \t");
+    size_t length = strcspn(line + start, " \t\r\n");
+    return (length == 6 && strncmp(line + start, "xboard", 6) == 0) ||
+           (length == 3 && strncmp(line + start, "uci", 3) == 0);
+}
+
 void InputStep() {
     Position* p = currentPosition;
-    if (!xboardMode) Print(0, "%s(%d): ", p->ToMove == White ? "White" : "Black", p->Ply / 2 + 1);
+    if (!ProtocolMode()) Print(0, "%s(%d): ", p->ToMove == White ? "White" : "Black", p->Ply / 2 + 1);
     char line[1023];
     if (!ReadLine(line, sizeof line)) {
+        ReleaseOutput();
         engineState = StateQuit;
         return;
     }
+    // The first line tells who reads: a person sees the start-up text.
+    if (OutputHeld() && !OpensProtocol(line)) ReleaseOutput();
     ParsedInput parsed;
     if (!ParseInput(line, &parsed)) return;
     ExecuteInput(parsed);

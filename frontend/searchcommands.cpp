@@ -141,12 +141,15 @@ void HandleTime(char* argument) {
 }
 
 void HandleXboard(char*) {
+    // A prompt shown on the console is ended by an empty line.
+    bool prompted = !OutputHeld() && !ProtocolMode();
     xboardMode = true;
     verbosity = 1;
-    Print(0, "\n");
-    Print(0, "feature myname=\"Kiv 0.8.7b\"\n");
-    Print(0, "feature san=1\n");
-    Print(0, "feature name=1\n");
-    Print(0, "feature done=1\n");
+    EnterProtocolMode("# ");
+    if (prompted) Send("\n");
+    Send("feature myname=\"Kiv 0.8.7b\"\n");
+    Send("feature san=1\n");
+    Send("feature name=1\n");
+    Send("feature done=1\n");
     signal(SIGINT, SIG_IGN);
 }

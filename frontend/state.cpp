@@ -7,5 +7,6 @@ bool xboardMode = false;
 bool forceMode = false;
 bool easyMode = false;
 bool autoSave = false;
+bool bookEnabled = true;
 char autoSaveFile[32] = "save_000.pgn";
 char opponentName[1025] = "Opponent";

@@ -17,6 +17,8 @@ extern int engineSide;
 extern bool xboardMode;
 extern bool forceMode;
 extern bool easyMode;
-extern bool autoSave;
+extern bool autoSave;  // also book learning: the saved games are learned at the next start
+// Whether the engine plays book moves.
+extern bool bookEnabled;
 extern char autoSaveFile[32];
 extern char opponentName[1025];

@@ -27,13 +27,17 @@ int Percent(long long hits, long long probes) { return probes ? static_cast<int>
 
 }  // namespace
 
+int MateMoves(int score) {
+    // Mate in n plies is mate in (n + 1) / 2 moves, whichever side moves first.
+    return (Infinity - (score < 0 ? -score : score) + 1) / 2;
+}
+
 const char* ScoreText(int score) {
     static char text[16];
-    // Mate in n plies is mate in (n + 1) / 2 moves, whichever side moves first.
     if (score > MateBound)
-        snprintf(text, sizeof text, "+M%d", (Infinity - score + 1) / 2);
+        snprintf(text, sizeof text, "+M%d", MateMoves(score));
     else if (score < -MateBound)
-        snprintf(text, sizeof text, "-M%d", (Infinity + score + 1) / 2);
+        snprintf(text, sizeof text, "-M%d", MateMoves(score));
     else if (score == MateBound)
         snprintf(text, sizeof text, "+Mate");
     else if (score == -MateBound)
@@ -110,10 +114,12 @@ void PrintPV(const char* pv) {
     Print(1, "\n");
 }
 
-void PrintThinking(const char* pv, int score, unsigned time, int depth, long long nodes) {
+void PrintThinkingLine(const char* pv, int score, unsigned time, int depth) {
     Print(1, "%2d  %s %7s  ", depth, TimeText(time), ScoreText(score));
     PrintPV(pv);
-    if (!postMode) return;
+}
+
+std::string PostedPv(const char* pv) {
     std::string line(pv);
     if (line.size() > XboardPvLength) {
         // End at a blank that does not follow a move number's dot.
@@ -121,22 +127,32 @@ void PrintThinking(const char* pv, int score, unsigned time, int depth, long lon
         while (cut > 1 && !(line[cut] == ' ' && line[cut - 1] != '.')) cut--;
         line.resize(cut > 1 ? cut : 1);
     }
+    return line;
+}
+
+void PrintThinking(const char* pv, int score, unsigned time, int depth, long long nodes) {
+    PrintThinkingLine(pv, score, time, depth);
+    if (!postMode) return;
     int centipawns = std::clamp(score / 10, -9999, 9999);
-    PrintNoLog(0, "%d %d %u %lld %s\n", depth, centipawns, time, nodes, line.c_str());
+    SendNoLog("%d %d %u %lld %s\n", depth, centipawns, time, nodes, PostedPv(pv).c_str());
 }
 
 void PrintProgress(int depth, unsigned time, int index, int count, const char* move) {
     PrintNoLog(2, "%2d  %s   %2d/%2d  %s      \r", depth, TimeText(time), index, count, move);
 }
 
+void PrintRootNote(int depth, unsigned time, const char* mark, const char* move) {
+    Print(1, "%2d  %s     %s  %s\n", depth, TimeText(time), mark, move);
+}
+
 void PrintFailLow(int depth, unsigned time, long long nodes, const char* move) {
-    Print(1, "%2d  %s     ---  %s\n", depth, TimeText(time), move);
-    if (postMode) PrintNoLog(0, "%d 0 %u %lld %s?\n", depth, time, nodes, move);
+    PrintRootNote(depth, time, "---", move);
+    if (postMode) SendNoLog("%d 0 %u %lld %s?\n", depth, time, nodes, move);
 }
 
 void PrintFailHigh(int depth, unsigned time, long long nodes, const char* move) {
-    Print(1, "%2d  %s     +++  %s\n", depth, TimeText(time), move);
-    if (postMode) PrintNoLog(0, "%d 0 %u %lld %s!\n", depth, time, nodes, move);
+    PrintRootNote(depth, time, "+++", move);
+    if (postMode) SendNoLog("%d 0 %u %lld %s!\n", depth, time, nodes, move);
 }
 
 void PrintStatistics(const SearchStatistics& s) {
@@ -157,13 +173,13 @@ void PrintStatistics(const SearchStatistics& s) {
     Print(1, "Hashtable 1:  entries = %d, use = %d\n", s.transEntries, s.transUsed);
 }
 
-namespace {
-
-void ReportStart() { Print(1, "It    Time   Score  principal Variation\n"); }
+void ReportSearchStart() { Print(1, "It    Time   Score  principal Variation\n"); }
 
 void ReportProgress(Position* root, int depth, unsigned time, int index, int count, int move) {
     PrintProgress(depth, time, index, count, NumberedMove(root, move));
 }
+
+namespace {
 
 void ReportLine(const ThinkingLine& l) {
     switch (l.bound) {
@@ -179,4 +195,4 @@ void ReportLine(const ThinkingLine& l) {
 
 }  // namespace
 
-const SearchReporter ConsoleReporter = {ReportStart, ReportProgress, ReportLine, PrintStatistics, false};
+const SearchReporter ConsoleReporter = {ReportSearchStart, ReportProgress, ReportLine, PrintStatistics, false};

@@ -2,9 +2,13 @@
 // numbered moves, thinking lines and the statistics block.
 #pragma once
 
+#include <string>
+
 #include "board/position.h"
 #include "search/report.h"
 
+// The moves to the mate of a mate score (beyond +-100000), for either side.
+int MateMoves(int score);
 // Score text: "+M3"/"-M2" for mates, else "+1.250" style (pawn = 1000).
 // Each text routine returns a static buffer that its next call overwrites.
 const char* ScoreText(int score);
@@ -17,16 +21,27 @@ const char* PvText(Position* root, const int* moves, int length, bool endsIllega
 // Prints a principal variation wrapped at column 79, continuation lines
 // indented by 20 blanks.
 void PrintPV(const char* pv);
-// One thinking line (score from White's view), and its xboard form when
-// postMode is set.
+// One thinking line (score from White's view), and its one-line interface
+// form when postMode is set.
 void PrintThinking(const char* pv, int score, unsigned time, int depth, long long nodes);
+// The console's thinking line alone.
+void PrintThinkingLine(const char* pv, int score, unsigned time, int depth);
+// A principal variation as a one-line interface form carries it: at most 80
+// characters, ending at a blank that does not follow a move number's dot.
+std::string PostedPv(const char* pv);
 // The overwritten progress line before a root move is searched.
 void PrintProgress(int depth, unsigned time, int index, int count, const char* move);
 // The notes of a first root move failing low and of a later one failing high.
 void PrintFailLow(int depth, unsigned time, long long nodes, const char* move);
 void PrintFailHigh(int depth, unsigned time, long long nodes, const char* move);
+// The console's part of those notes alone; mark is "---" or "+++".
+void PrintRootNote(int depth, unsigned time, const char* mark, const char* move);
 
 void PrintStatistics(const SearchStatistics& s);
+
+// The console's header before a search and its progress line.
+void ReportSearchStart();
+void ReportProgress(Position* root, int depth, unsigned time, int index, int count, int move);
 
 // The console's report of a search: the lines above, with scores from
 // White's view, and the one-line forms for an interface when postMode is set.

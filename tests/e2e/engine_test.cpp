@@ -56,8 +56,21 @@ std::string EngineMove(KivSession& kiv, Game& game, int timeoutMs = 20000) {
     return move;
 }
 
-// The move the engine ponders on, from "White(2): Nf3 (in Permanent Brain)".
-std::string PonderMove(KivSession& kiv) {
+// The move the engine ponders on, from "White(2): Nf3 (in Permanent Brain)"
+// in its log (an interface is not shown the line): the first such line.
+std::string PonderMove(KivSession& kiv, int timeoutMs = 20000) {
+    std::regex pattern("\\): (\\S+) \\(in Permanent Brain\\)\n");
+    for (int waited = 0; waited < timeoutMs; waited += 20) {
+        std::string log = kiv.ReadFile("Kiv.log");
+        std::smatch match;
+        if (std::regex_search(log, match, pattern)) return match[1];
+        usleep(20000);
+    }
+    return "";
+}
+
+// The same line as the console shows it.
+std::string ShownPonderMove(KivSession& kiv) {
     std::string line = kiv.WaitForPattern("\\): \\S+ \\(in Permanent Brain\\)\n");
     if (line.empty()) return "";
     return line.substr(3, line.find(' ', 3) - 3);
@@ -193,7 +206,7 @@ TEST_F(Engine, PonderingConsoleShowsTheMessagesOnATerminal) {
     std::string played = kiv.WaitForPattern("\033\\[7mBlack\\(1\\): \\S+\033\\[0m\n");
     ASSERT_FALSE(played.empty());
     ASSERT_TRUE(game.Play(played.substr(14, played.find('\033', 4) - 14)));
-    std::string expected = PonderMove(kiv);
+    std::string expected = ShownPonderMove(kiv);
     ASSERT_FALSE(expected.empty());
     usleep(300000);
     kiv.Send(expected + "\n");

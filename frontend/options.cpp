@@ -1,0 +1,92 @@
+#include "frontend/options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "frontend/config.h"
+#include "frontend/state.h"
+#include "search/control.h"
+
+namespace {
+
+const char* SetHash(int megabytes, const char*) {
+    ResizeHash(megabytes);
+    return nullptr;
+}
+
+const char* SetThreads(int threads, const char*) {
+    numCPUs = threads;
+    return nullptr;
+}
+
+const char* SetBook(int on, const char*) {
+    bookEnabled = on;
+    return nullptr;
+}
+
+const char* SetLearning(int on, const char*) {
+    autoSave = on;
+    return nullptr;
+}
+
+const char* SetTablebases(int, const char* path) {
+    SetTablebasePath(path);
+    return nullptr;
+}
+
+// A whole integer (blanks around it allowed) within [low, high].
+const char* ReadNumber(const char* text, int low, int high, int* value) {
+    if (!text) return "a number is needed";
+    char* end = nullptr;
+    errno = 0;
+    long long n = strtoll(text, &end, 10);
+    if (end == text) return "not a number";
+    while (*end == ' ' || *end == '\t') end++;
+    if (*end) return "not a number";
+    if (errno == ERANGE || n < low || n > high) return "value out of range";
+    *value = static_cast<int>(n);
+    return nullptr;
+}
+
+}  // namespace
+
+const EngineOption engineOptions[] = {
+    {"Hash", OptionSpin, OfferUci, 1, MaxHashMegabytes, HashMegabytes, nullptr, SetHash},
+    {"Threads", OptionSpin, OfferUci, 1, MaxCPUs, [] { return std::max<int>(numCPUs, 1); }, nullptr, SetThreads},
+    {"OwnBook", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(bookEnabled); }, nullptr, SetBook},
+    {"Book Learning", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(autoSave); }, nullptr,
+     SetLearning},
+    {"GaviotaTbPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr, [] { return (const char*)tbPath; },
+     SetTablebases},
+    {nullptr, OptionButton, 0, 0, 0, nullptr, nullptr, nullptr},
+};
+
+const EngineOption* FindOption(const char* name, bool ignoreCase) {
+    for (const EngineOption* o = engineOptions; o->name; o++)
+        if ((ignoreCase ? strcasecmp(o->name, name) : strcmp(o->name, name)) == 0) return o;
+    return nullptr;
+}
+
+const char* ApplyOption(const EngineOption& option, const char* value) {
+    int number = 0;
+    switch (option.kind) {
+        case OptionSpin:
+            if (const char* error = ReadNumber(value, option.low, option.high, &number)) return error;
+            return option.set(number, nullptr);
+        case OptionCheck:
+            if (value && (strcmp(value, "1") == 0 || strcasecmp(value, "true") == 0))
+                number = 1;
+            else if (!value || (strcmp(value, "0") != 0 && strcasecmp(value, "false") != 0))
+                return "not 0 or 1";
+            return option.set(number, nullptr);
+        case OptionString:
+        case OptionPath:
+            return option.set(0, value ? value : "");
+        case OptionButton:
+            return option.set(0, nullptr);
+    }
+    return nullptr;
+}

@@ -1,0 +1,40 @@
+// The engine options an interface can set: one table from which the xboard
+// front end writes its feature option="..." lines and applies "option
+// NAME=VALUE", and the UCI front end its "option name ..." lines and
+// "setoption". A new setting is one more row in engineOptions (options.cpp).
+//
+//   for (const EngineOption* o = engineOptions; o->name; o++)
+//       if (o->offers & OfferUci) ... o->kind, OptionNumber(*o), OptionText(*o), o->low, o->high
+//   if (const EngineOption* o = FindOption(name, false))
+//       if (const char* error = ApplyOption(*o, value)) ... report the error
+#pragma once
+
+enum OptionKind { OptionSpin, OptionCheck, OptionString, OptionPath, OptionButton };
+
+// Which protocols show a row: xboard sets the hash size and the threads
+// with commands of its own (memory, cores), so those rows are UCI's alone.
+constexpr unsigned OfferXboard = 1, OfferUci = 2;
+
+struct EngineOption {
+    const char* name;
+    OptionKind kind;
+    unsigned offers;
+    int low, high;  // the range of a spin
+    // The current value: number for spin and check (0 or 1), text for string and path.
+    int (*number)();
+    const char* (*text)();
+    // Applies a value already checked against kind and range (a button's is
+    // ignored); an error text, or nullptr when it took effect.
+    const char* (*set)(int number, const char* text);
+};
+
+// Ends with a row whose name is nullptr.
+extern const EngineOption engineOptions[];
+
+// The row of that name, or nullptr; UCI names match without regard to case.
+const EngineOption* FindOption(const char* name, bool ignoreCase);
+// Applies a value given as text: a number for a spin, 0/1 or false/true for
+// a check, any text (blanks kept) for a string or path, nothing for a
+// button. An error text when the value is refused (nothing changed), else
+// nullptr.
+const char* ApplyOption(const EngineOption& option, const char* value);
