@@ -173,9 +173,9 @@ void PrintStatistics(const SearchStatistics& s) {
     Print(1, "Hashtable 1:  entries = %d, use = %d\n", s.transEntries, s.transUsed);
 }
 
-void ReportSearchStart() { Print(1, "It    Time   Score  principal Variation\n"); }
+void ConsoleSearchStart() { Print(1, "It    Time   Score  principal Variation\n"); }
 
-void ReportProgress(Position* root, int depth, unsigned time, int index, int count, int move) {
+void ConsoleProgress(Position* root, int depth, unsigned time, int index, int count, int move) {
     PrintProgress(depth, time, index, count, NumberedMove(root, move));
 }
 
@@ -195,4 +195,4 @@ void ReportLine(const ThinkingLine& l) {
 
 }  // namespace
 
-const SearchReporter ConsoleReporter = {ReportSearchStart, ReportProgress, ReportLine, PrintStatistics, false};
+const SearchReporter ConsoleReporter = {ConsoleSearchStart, ConsoleProgress, ReportLine, PrintStatistics, false};

@@ -40,8 +40,8 @@ void PrintRootNote(int depth, unsigned time, const char* mark, const char* move)
 void PrintStatistics(const SearchStatistics& s);
 
 // The console's header before a search and its progress line.
-void ReportSearchStart();
-void ReportProgress(Position* root, int depth, unsigned time, int index, int count, int move);
+void ConsoleSearchStart();
+void ConsoleProgress(Position* root, int depth, unsigned time, int index, int count, int move);
 
 // The console's report of a search: the lines above, with scores from
 // White's view, and the one-line forms for an interface when postMode is set.

@@ -386,9 +386,12 @@ bool NextLine(std::string& line) {
 }  // namespace
 
 void HandleUci(char*) {
-    // Chatter stays in the log; the empty line ends the console's prompt.
+    // Chatter stays in the log or goes out as info strings; the empty line
+    // ends a prompt the console showed.
+    bool prompted = !OutputHeld() && !ProtocolMode();
     verbosity = 1;
-    Print(0, "\n");
+    EnterProtocolMode("info string ");
+    if (prompted) Send("\n");
     searchReporter = &UciReporter;
     searchInput = UciSearchInput;
     SendIdentity();

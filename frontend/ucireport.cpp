@@ -94,7 +94,7 @@ void SendUci(const char* format, ...) {
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    Print(0, "%s\n", text);
+    Send("%s\n", text);
 }
 
 const SearchReporter UciReporter = {ReportStart, ReportProgress, ReportLine, ReportFinished, true};

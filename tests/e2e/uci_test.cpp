@@ -43,7 +43,9 @@ void EndsCleanly(KivSession& kiv) {
 TEST(Uci, HandshakeNamesTheEngineAndEndsInUciok) {
     KivSession kiv;
     kiv.Send("uci\n");
-    ASSERT_TRUE(kiv.WaitFor("\nid name Kiv 0.8.7b\nid author the Kiv developers\n"));
+    ASSERT_TRUE(kiv.WaitFor("id name Kiv 0.8.7b\nid author the Kiv developers\n"));
+    // An interface on a pipe sees nothing before the handshake.
+    EXPECT_EQ(kiv.Output().rfind("id name Kiv 0.8.7b\n", 0), 0u) << kiv.Output();
     ASSERT_TRUE(kiv.WaitFor("uciok\n"));
     kiv.Send("isready\n");
     EXPECT_TRUE(kiv.WaitFor("readyok\n", 2000));
