@@ -54,9 +54,8 @@ void Quiet() {
 // A search of fen to a fixed iteration on a fresh table; its total nodes.
 long long SearchToDepth(const char* fen, int iterations, int threads, double* seconds = nullptr) {
     numCPUs = threads;
-    movesPerControl = -1;
-    controlTime = 1000000;
-    testIterationLimit = iterations;
+    SetFixedTime(1000000000);
+    searchLimits.depth = iterations;
     AllocateTransTable(22);
     tableAge = 0;
     searchMode = ModeNormal;
@@ -118,14 +117,13 @@ int WinAtChess(int seconds, const char* file) {
         return 1;
     }
     numCPUs = 1;
-    testIterationLimit = 0;
+    searchLimits.depth = 0;
     AllocateTransTable(20);
     int solved = 0, total = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty()) continue;
         Position* p = NewPosition(line.c_str());
-        movesPerControl = -1;
-        controlTime = seconds;
+        SetFixedTime(seconds * 1000LL);
         searchMode = ModeNormal;
         Position* copy = CopyPosition(p);
         int move = Think(copy);

@@ -13,6 +13,7 @@
 #include "base/output.h"
 #include "frontend/state.h"
 #include "search/control.h"
+#include "search/timecontrol.h"
 #include "search/transposition.h"
 #include "tablebase/probe.h"
 
@@ -58,6 +59,8 @@ void ApplySetting(const char* key, const char* value) {
         SetPolyglotBook(value);
     else if (strcmp(key, "polyglotchoice") == 0)
         SetPolyglotBestMove(strcmp(value, "best") == 0);
+    else if (strcmp(key, "overhead") == 0)
+        moveOverhead = TextToInt(value, 0, MaxMoveOverhead);
 }
 
 bool ReadSettings(const char* file) {

@@ -21,9 +21,6 @@ const char* SideName(int side) { return side == White ? "White" : "Black"; }
 
 bool IsLegal(Position* p, int move) { return MoveIsValid(p, move) && LegalAfterMake(p, move); }
 
-// Whole seconds for a time in hundredths, rounded.
-int Seconds(unsigned hundredths) { return static_cast<int>(hundredths * 0.01 + 0.5); }
-
 // The console's notes on the engine's moves and pondering; an interface
 // gets none of them (the log does).
 int NoteLevel() { return ProtocolMode() ? LogOnly : 0; }
@@ -53,7 +50,9 @@ void EngineMove(Position* game) {
     // finds room in the history.
     if (game->Ply >= MaxGamePly) return;
     int side = game->ToMove;
-    unsigned turnStart = ReadClock();
+    AssignClocks(side);
+    // The clock runs from here to the move's announcement, book or search.
+    long long turnStart = ReadMilliseconds();
     int move = 0;
     if (bookEnabled && game->BookMisses[side] < BookMissLimit) {
         move = ChooseOpeningMove(game);
@@ -64,16 +63,11 @@ void EngineMove(Position* game) {
             game->BookMisses[side]++;
         }
     }
-    unsigned elapsed;
-    if (move) {
-        // No search ran: the time taken is that of the book lookup.
-        elapsed = ReadClock() - turnStart;
-    } else {
+    if (!move) {
         move = SearchCopy(game, ModeNormal);
         if (searchMode == ModeAborted || !move) return;
-        elapsed = currentTime - searchStart;
     }
-    UpdateClock(game, Seconds(elapsed));
+    UpdateClock(game, ReadMilliseconds() - turnStart);
     PlayMove(game, move);
 }
 
@@ -119,11 +113,11 @@ int Ponder(Position* game) {
         MakeMove(game, move);
         return 1;
     }
-    double elapsed = (currentTime - hitTime) * 0.01;
-    Print(2, "PB Hit! (elapsed %g secs)\n", elapsed);
+    long long elapsed = ReadMilliseconds() - hitTime;
+    Print(2, "PB Hit! (elapsed %g secs)\n", elapsed / 1000.0);
     Print(NoteLevel(), "%s(%d): %s\n", SideName(game->ToMove), game->Ply / 2 + 1, MoveToSAN(game, expected));
     MakeMove(game, expected);
-    UpdateClock(game, static_cast<int>(elapsed + 0.5));
+    UpdateClock(game, elapsed);
     if (!answer) return 1;  // no reply came back: the engine's turn follows
     PlayMove(game, answer);
     return 2;

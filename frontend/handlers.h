@@ -28,6 +28,8 @@ void HandleAnalyze(char* argument);
 void HandleExit(char* argument);
 void HandleLevel(char* argument);
 void HandleTime(char* argument);
+void HandleOtim(char* argument);
+void HandleSt(char* argument);
 void HandleXboard(char* argument);
 
 // Game records, the opening book and test suites.

@@ -44,7 +44,7 @@ constexpr int SearchLineSize = 64;
 int HandleSearchLine(char* line, const SearchData* sd) {
     if (line[0] == '.') {
         long long total = fullNodes + quiesceNodes;
-        PrintNoLog(0, "stat01: %d %d %d %d %d\n", static_cast<int>(currentTime - searchStart),
+        PrintNoLog(0, "stat01: %d %d %d %d %d\n", static_cast<int>((currentTime - searchStart) / 10),
                    static_cast<int>(total), sd->iteration, sd->rootMoveCount - sd->rootMoveIndex - 1,
                    sd->rootMoveCount);
     }

@@ -1,5 +1,8 @@
 // Handlers that steer the engine's searches and its clock.
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/text.h"
@@ -11,14 +14,23 @@
 
 namespace {
 
-// Limits of what the time commands accept, so that the clock arithmetic of
-// the time control (hundredths of a second in an int) cannot overflow.
+// Limits of what the time commands accept, so that no clock arithmetic
+// can overflow.
 constexpr int MaxSeconds = 1000000;
 constexpr int MaxMinutes = MaxSeconds / 60;
 constexpr int MaxMoves = 1000000;
 
 int Clamp(long long value, int low, int high) {
     return static_cast<int>(value < low ? low : value > high ? high : value);
+}
+
+// Whole milliseconds of a number of seconds that may have a fraction, as
+// xboard sends an increment ("0.1"); 0 when the text is no number.
+long long SecondsText(const char* text) {
+    char* end;
+    double seconds = strtod(text, &end);
+    if (end == text || std::isnan(seconds)) return 0;
+    return std::llround(std::clamp(seconds, -double(MaxSeconds), double(MaxSeconds)) * 1000);
 }
 
 // The moves of a control: "sd" means all, else a number; -1 when unreadable.
@@ -29,23 +41,15 @@ int ReadControlMoves(const char* text) {
     return moves;
 }
 
-void SetControl(int moves, int seconds, int inc) {
-    movesPerControl = moves;
-    movesToGo[White] = movesToGo[Black] = moves;
-    controlTime = seconds;
-    clockTime[White] = clockTime[Black] = seconds;
-    increment = inc;
-}
-
-// xboard's "level MPS BASE INC"; BASE is minutes or minutes:seconds. A line
-// without a base time names no time control and is ignored; a missing
-// increment is 0.
+// xboard's "level MPS BASE INC"; BASE is minutes or minutes:seconds, INC
+// seconds. A line without a base time names no time control and is
+// ignored; a missing increment is 0.
 void XboardLevel(char* w1, char* w2, char* w3) {
     if (!w1 || !w2) return;
     long long base = 60LL * TextToInt(w2, 0, MaxMinutes);
     if (const char* colon = strchr(w2, ':')) base += TextToInt(colon + 1, 0, MaxSeconds);
-    secondControlPending = false;
-    SetControl(TextToInt(w1, 0, MaxMoves), Clamp(base, 0, MaxSeconds), w3 ? TextToInt(w3, 0, MaxSeconds) : 0);
+    long long inc = w3 ? std::max(SecondsText(w3), 0LL) : 0;
+    SetLevel(TextToInt(w1, 0, MaxMoves), 1000LL * Clamp(base, 0, MaxSeconds), inc);
 }
 
 // The console form "M/T[+I] [M2/T2]"; a malformed one changes nothing.
@@ -62,7 +66,6 @@ void ConsoleLevel(char* w1, char* w2) {
     const char* plus = strchr(t + 1, '+');
     int inc = plus ? TextToInt(plus + 1, -MaxSeconds, MaxSeconds) : 0;
 
-    secondControlPending = false;
     int moves2 = -1, minutes2 = -1;
     if (w2) {
         char* cursor2 = w2;
@@ -70,18 +73,12 @@ void ConsoleLevel(char* w1, char* w2) {
             moves2 = ReadControlMoves(m2);
             if (char* t2 = NextToken(" /\n\t\r", &cursor2)) ReadInt(t2, -MaxMinutes, MaxMinutes, &minutes2);
         }
-        if (moves2 >= 0 && minutes2 > 0) {
-            secondMoves = moves2;
-            secondTime = minutes2;
-            secondControlPending = true;
-        }
     }
 
     Print(0, "Timecontrol is ");
     if (fixed) {
         Print(0, "%d seconds/move fixed time\n", time);
-        movesPerControl = -1;
-        controlTime = time;
+        SetFixedTime(1000LL * time);
     } else {
         if (moves == 0)
             Print(0, "all ");
@@ -91,18 +88,21 @@ void ConsoleLevel(char* w1, char* w2) {
             Print(0, "moves in %d mins + %d secs Increment\n", time, inc);
         else
             Print(0, "moves in %d mins\n", time);
-        SetControl(moves, time * 60, inc);
+        SetLevel(moves, 60000LL * time, 1000LL * inc);
     }
+    SetSecondControl(moves2, 60000LL * minutes2);
     if (secondControlPending) {
         Print(0, "Second Timecontrol is ");
         if (secondMoves == 0)
             Print(0, "all ");
         else
             Print(0, "%d ", secondMoves);
-        Print(0, "moves in %d mins\n", secondTime);
-        secondTime *= 60;
+        Print(0, "moves in %d mins\n", minutes2);
     }
 }
+
+// A clock in hundredths of a second, kept whole, in milliseconds.
+long long ClockText(const char* text) { return 10LL * TextToInt(text, -100 * MaxSeconds, 100 * MaxSeconds); }
 
 }  // namespace
 
@@ -137,7 +137,15 @@ void HandleLevel(char* argument) {
 }
 
 void HandleTime(char* argument) {
-    if (argument) clockTime[engineSide] = TextToInt(argument, -100 * MaxSeconds, 100 * MaxSeconds) / 100;
+    if (argument) SetEngineClock(ClockText(argument));
+}
+
+void HandleOtim(char* argument) {
+    if (argument) SetOpponentClock(ClockText(argument));
+}
+
+void HandleSt(char* argument) {
+    if (argument) SetFixedTime(std::max(SecondsText(argument), 0LL));
 }
 
 void HandleXboard(char*) {

@@ -6,10 +6,10 @@ Shared<int> searchMode{ModeNormal};
 Shared<int> abortSearch;
 Shared<int> pollInterval;
 Shared<long long> nextPoll;
-Shared<unsigned> searchStart;
-Shared<unsigned> currentTime;
-Shared<unsigned> stopTime;
-Shared<unsigned> hitTime;
+Shared<long long> searchStart;
+Shared<long long> currentTime;
+Shared<long long> stopTime;
+Shared<long long> hitTime;
 Shared<int> stopAfterPonder;
 Shared<int> expectedMove;
 Shared<int> opponentMove;
@@ -21,12 +21,16 @@ Shared<int> showThinking;
 Shared<int> postMode;
 Shared<int> rootFailLow;
 Shared<int> bestMoveTime;
-Shared<unsigned> softLimit;
-Shared<unsigned> earlyLimit;
+Shared<long long> softLimit;
+Shared<long long> earlyLimit;
 Shared<int> numCPUs;
+SearchLimits searchLimits;
 
-unsigned ReadClock() {
+bool TimedSearch() { return searchMode == ModeNormal && !searchLimits.infinite; }
+
+long long ReadMilliseconds() {
     using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    return static_cast<unsigned>(ms / 10);
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+unsigned ReadClock() { return static_cast<unsigned>(ReadMilliseconds() / 10); }

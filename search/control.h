@@ -70,13 +70,14 @@ private:
 extern Shared<int> searchMode;
 extern Shared<int> abortSearch;
 
-// Input polling (times in hundredths of a second since an arbitrary start).
+// Input polling and the deadlines of the running search: milliseconds on
+// the clock of ReadMilliseconds. Only the thread that runs Think writes them.
 extern Shared<int> pollInterval;
 extern Shared<long long> nextPoll;
-extern Shared<unsigned> searchStart;
-extern Shared<unsigned> currentTime;
-extern Shared<unsigned> stopTime;
-extern Shared<unsigned> hitTime;
+extern Shared<long long> searchStart;
+extern Shared<long long> currentTime;
+extern Shared<long long> stopTime;
+extern Shared<long long> hitTime;
 extern Shared<int> stopAfterPonder;
 extern Shared<int> expectedMove;
 extern Shared<int> opponentMove;
@@ -91,14 +92,38 @@ extern Shared<long long> quiesceNodes;
 extern Shared<int> showThinking;
 extern Shared<int> postMode;
 
-// Root search results and deadlines.
+// Root search results and deadlines (milliseconds, as above).
 extern Shared<int> rootFailLow;
-extern Shared<int> bestMoveTime;
-extern Shared<unsigned> softLimit;
-extern Shared<unsigned> earlyLimit;
+extern Shared<int> bestMoveTime;  // seconds into the search when the best move last changed
+extern Shared<long long> softLimit;
+extern Shared<long long> earlyLimit;
 
 // Processors to search with; below 2 the main thread searches alone.
 extern Shared<int> numCPUs;
 
-// The clock: milliseconds since an arbitrary start, divided by 10.
+// What ends the searches to come besides the time control, set by a front
+// end before it calls Think; the fields keep their values until changed
+// (xboard's sd holds for the rest of the game; UCI sets the whole record at
+// every go). Written only while no search runs. Zero means no limit.
+struct SearchLimits {
+    int depth = 0;           // no iteration beyond this one (xboard sd, go depth)
+    long long nodes = 0;     // stop once this many nodes are searched (go nodes)
+    long long moveTime = 0;  // milliseconds for the search, in place of the clocks (go movetime)
+    int mate = 0;            // stop once a mate in this many moves is found (go mate)
+    // No time rule and no mate found ends the search, only a limit above or
+    // a stop from the front end (go infinite; go ponder until ponderhit).
+    bool infinite = false;
+};
+extern SearchLimits searchLimits;
+
+// Whether the running search is one that the time rules end: the engine's
+// own move, not pondering, analysis or an infinite search.
+bool TimedSearch();
+// The iterations before this one end only by a limit or a stop: they take a
+// few milliseconds, and their move is far better than none searched.
+constexpr int FirstTimedIteration = 3;
+
+// Milliseconds since an arbitrary start; never goes back.
+long long ReadMilliseconds();
+// The same in hundredths of a second (thinking lines, benchmarks).
 unsigned ReadClock();

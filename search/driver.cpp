@@ -19,18 +19,12 @@ namespace {
 std::thread* helperThreads = nullptr;
 int helperCount = 0;
 
-// A deadline: start plus seconds times perSecond hundredths, truncated.
-unsigned Deadline(unsigned start, float seconds, int perSecond) {
-    double t = start + static_cast<double>(seconds * perSecond);
-    return t > 0 ? static_cast<unsigned>(t) : 0;
-}
-
 }  // namespace
 
 int Think(Position* p) {
     bestMoveTime = 0;
     principalVariation.length = 0;
-    unsigned now = ReadClock();
+    long long now = ReadMilliseconds();
     searchStart = now;
     currentTime = now;
     hitTime = now;
@@ -43,9 +37,7 @@ int Think(Position* p) {
     if (count == 0) return 0;
     if (count == 1 && searchMode != ModeAnalyze) return moves[0];
 
-    softLimit = Deadline(now, budget.target, 100);
-    earlyLimit = Deadline(now, budget.target, 85);
-    stopTime = Deadline(now, budget.maximum, 100);
+    SetDeadlines(now, budget);
     GamePhase(p);
     tableAge = (tableAge + 1) % 64;
     if (searchReporter) searchReporter->started();

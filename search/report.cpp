@@ -1,28 +1,60 @@
 #include "search/report.h"
 
 #include "search/control.h"
+#include "search/searchdata.h"
+#include "search/timecontrol.h"
 
 PrincipalVariation principalVariation;
 const SearchReporter* searchReporter = nullptr;
 int (*searchInput)(const SearchData* sd) = nullptr;
 
-int PonderHit() {
-    searchMode = ModeNormal;
-    hitTime = static_cast<unsigned>(currentTime);
-    return currentTime >= stopTime || stopAfterPonder;
+namespace {
+
+// The clock is read at least once per this many of the master's own
+// full-width nodes, whatever the poll interval: an interval measured in an
+// earlier search, or on a machine less busy than now, may be far longer
+// than the time this search has.
+constexpr int ClockCheckNodes = 256;
+// Input is asked for at least this often: a move the engine ponders on,
+// read late, would start the engine's clock late.
+constexpr long long InputCheckInterval = 10;
+
+// Only the master search thread polls.
+int nodesToClockCheck = 0;
+long long nextInputCheck = 0;
+
+bool LimitReached(const SearchData* sd, long long nodes, long long now) {
+    if (searchLimits.nodes > 0 && nodes >= searchLimits.nodes) return true;
+    return TimedSearch() && now >= stopTime && sd->iteration >= FirstTimedIteration;
 }
+
+}  // namespace
 
 int PollSearch(const SearchData* sd) {
     long long total = fullNodes + quiesceNodes;
-    if (total <= nextPoll) return 0;
-    currentTime = ReadClock();
-    nextPoll = total + pollInterval;
+    bool inputDue = total > nextPoll;
+    if (!inputDue && --nodesToClockCheck > 0) return 0;
+    nodesToClockCheck = ClockCheckNodes;
+    long long now = ReadMilliseconds();
+    currentTime = now;
     if (abortSearch) return 1;
     // Thinking lines of a timed search are shown once it has run a second.
-    if (currentTime > searchStart + 100) showThinking = 1;
-    if (searchInput) {
-        int answer = searchInput(sd);
-        if (answer >= 0) return answer;
+    if (now > searchStart + 1000) showThinking = 1;
+    if (inputDue || now >= nextInputCheck) {
+        nextPoll = total + pollInterval;
+        nextInputCheck = now + InputCheckInterval;
+        if (searchInput) {
+            int answer = searchInput(sd);
+            if (answer >= 0) return answer;
+        }
     }
-    return searchMode == ModeNormal && currentTime >= stopTime;
+    return LimitReached(sd, total, now);
+}
+
+int PonderHit() {
+    searchMode = ModeNormal;
+    searchLimits.infinite = false;
+    hitTime = static_cast<long long>(currentTime);
+    TightenDeadlinesAtHit(hitTime);
+    return currentTime >= stopTime || stopAfterPonder;
 }

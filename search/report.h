@@ -77,11 +77,14 @@ extern const SearchReporter* searchReporter;
 // on, -1 to leave it to the time rules. Null: no input is read.
 extern int (*searchInput)(const SearchData* sd);
 
-// A ponder hit: the pondering search goes on as the engine's own timed
-// search from now on; 1 when its time is up already.
-int PonderHit();
-
 // The poll of the master search thread at every full-width node: 1 when the
-// search must stop now. Every pollInterval nodes it reads the clock, asks
-// searchInput and applies the hard time limit.
+// search must stop now. It reads the clock every few hundred of the master's
+// nodes and then applies the hard time limit and the node limit; it asks
+// searchInput every pollInterval nodes, and at least every few milliseconds.
 int PollSearch(const SearchData* sd);
+
+// A ponder hit, from a front end's searchInput: the pondering search goes
+// on as the engine's own timed search, with the clocks the interface set
+// while it pondered and deadlines that count the engine's time from now.
+// 1 when its time is up already.
+int PonderHit();

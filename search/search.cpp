@@ -17,15 +17,17 @@
 #include "tablebase/probe.h"
 
 const char SearchVersion[] = "search.cpp 0.8.7b";
-int testIterationLimit = 0;
 
 namespace {
 
 constexpr int MaxIteration = 62;
 constexpr int AspirationWindow = 250;
 constexpr int WideningStep = 1500;
+// How much longer than the last iteration the next one is taken to need.
+constexpr int IterationGrowth = 2;
 
-unsigned Elapsed() { return ReadClock() - searchStart; }
+// Hundredths of a second since the search began.
+unsigned Elapsed() { return static_cast<unsigned>((ReadMilliseconds() - searchStart) / 10); }
 
 long long TotalNodes() { return fullNodes + quiesceNodes; }
 
@@ -51,7 +53,7 @@ void ReportStatistics() {
     SearchStatistics s{};
     s.nodes = TotalNodes();
     s.quiesceNodes = quiesceNodes;
-    s.time = currentTime - searchStart;
+    s.time = static_cast<unsigned>((currentTime - searchStart) / 10);
     const SearchCounter kinds[7] = {CheckExtensionCount, DoubleCheckCount, DiscoveredCheckCount, SingleReplyCount,
                                     RecaptureCount,      PassedPawnCount,  ZugzwangCount};
     for (int k = 0; k < 7; k++) s.extensions[k] = SearchTotal(kinds[k]);
@@ -126,11 +128,22 @@ int RootSearch(SearchData* sd) {
     int estimate = p->Material[side] - p->Material[side ^ 1];
     if (count && MoveIsQuiet(moves[0])) UpdateKillers(sd, moves[0]);
     int lastMate = 0;
-    int lastIteration = testIterationLimit > 0 && testIterationLimit < MaxIteration ? testIterationLimit : MaxIteration;
+    const int lastIteration = searchLimits.depth > 0 ? std::min(searchLimits.depth, MaxIteration) : MaxIteration;
+
+    // The master's time rules, asked whether iteration cut may be cut short
+    // or not begun: in the engine's own timed search they end the search;
+    // while pondering they mark where a timed search would have ended.
+    auto timeIsUp = [&](int cut) {
+        if (cut < FirstTimedIteration) return false;
+        if (TimedSearch()) return true;
+        if (searchMode == ModePonder) stopAfterPonder = 1;
+        return false;
+    };
 
     for (int n = 1;; n++) {
         sd->iteration = n;
         sd->selDepth = 0;
+        const long long iterationStart = ReadMilliseconds();
         int alpha = estimate - AspirationWindow, beta = estimate + AspirationWindow;
         bool first = true, smooth = true;
         bool stopped = false;
@@ -190,7 +203,7 @@ int RootSearch(SearchData* sd) {
                 if (MoveIsQuiet(move)) UpdateKillers(sd, move);
                 if (master) {
                     ponderMove = 0;
-                    bestMoveTime = Elapsed() / 100;
+                    bestMoveTime = static_cast<int>((ReadMilliseconds() - searchStart) / 1000);
                 }
                 first = true;
                 stopped = !failHigh(score);
@@ -211,13 +224,9 @@ int RootSearch(SearchData* sd) {
                 beta = score + 1;
                 first = false;
             }
-            if (master && i == 0 && !rootFailLow && currentTime > softLimit) {
-                if (searchMode == ModeNormal) {
-                    abortSearch = 1;
-                    stopped = true;
-                } else if (searchMode == ModePonder) {
-                    stopAfterPonder = 1;
-                }
+            if (master && i == 0 && !rootFailLow && ReadMilliseconds() >= softLimit && timeIsUp(n)) {
+                abortSearch = 1;
+                stopped = true;
             }
         }
         if (stopped) break;
@@ -225,27 +234,31 @@ int RootSearch(SearchData* sd) {
         if (root && (showThinking || (n > 3 && IsMateScore(estimate)))) reportPV(n, estimate);
         if (IsMateScore(estimate)) {
             if (lastMate > MateBound && estimate >= lastMate && n > 3) {
-                if (searchMode == ModeNormal) break;
+                if (TimedSearch()) break;
                 if (master) stopAfterPonder = 1;
-            } else if (searchMode == ModeNormal && lastMate < MateBound && estimate <= lastMate && n > 3) {
+            } else if (TimedSearch() && lastMate < MateBound && estimate <= lastMate && n > 3) {
                 break;
             }
             lastMate = estimate;
         }
+        // A mate as short as the one asked for ends the search.
+        if (searchLimits.mate > 0 && estimate >= Infinity - (2 * searchLimits.mate - 1)) break;
         SortRootMoves(count, moves, counts);
         if (master) rootFailLow = 0;
-        currentTime = ReadClock();
+        const long long now = ReadMilliseconds();
+        currentTime = now;
         if (n > 3) {
-            double seconds = (currentTime - searchStart) / 100.0;
+            double seconds = (now - searchStart) / 1000.0;
             pollInterval = seconds > 0 ? static_cast<int>(TotalNodes() / seconds * 0.1) : 1000;
         }
         if (searchMode == ModePuzzle && n > 4) break;
-        if (master && (currentTime > softLimit || (smooth && currentTime > earlyLimit))) {
-            if (searchMode == ModeNormal) {
-                abortSearch = 1;
-                break;
-            }
-            if (searchMode == ModePonder) stopAfterPonder = 1;
+        if (searchLimits.nodes > 0 && TotalNodes() >= searchLimits.nodes) break;
+        // The next iteration takes longer than this one: one that cannot end
+        // before the soft limit is not begun.
+        const bool cannotFinish = now + (now - iterationStart) * IterationGrowth > softLimit;
+        if (master && (now >= softLimit || (smooth && now >= earlyLimit) || cannotFinish) && timeIsUp(n + 1)) {
+            abortSearch = 1;
+            break;
         }
         if (n + 1 > lastIteration) break;
     }
@@ -253,7 +266,8 @@ int RootSearch(SearchData* sd) {
     FlushCounts(sd);
     sd->bestMove = count ? moves[0] : 0;
     if (master) {
-        if (currentTime <= searchStart) searchStart = searchStart - 1;
+        // The statistics show at least a hundredth of a second.
+        if (currentTime - searchStart < 10) searchStart = currentTime - 10;
         if (root) {
             ReportStatistics();
             FreePosition(root);

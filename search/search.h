@@ -7,9 +7,6 @@
 // Revision identification of the search, shown in the banner.
 extern const char SearchVersion[];
 
-// Test and benchmark hook: when above 0, no iteration beyond it is started.
-extern int testIterationLimit;
-
 // Searches sd's position by iterative deepening and leaves the best move in
 // sd->bestMove. The master thread reports, builds the principal variation
 // and applies the time rules; a helper releases its position and sd at the end.

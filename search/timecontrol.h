@@ -1,24 +1,77 @@
-// The time-control settings and the clocks (seconds).
+// The time control and the clocks, all in milliseconds, and the time a
+// search may take.
+//
+// Front ends set the clock through the calls below and nothing else:
+//   xboard  level MPS BASE INC  -> SetLevel          st SECONDS -> SetFixedTime
+//           time / otim (1/100) -> SetEngineClock / SetOpponentClock (x 10)
+//   console level M/T[+I] [M2/T2] -> SetLevel, SetSecondControl; level fixed/T -> SetFixedTime
+//   UCI     go wtime btime winc binc movestogo -> SetClocks; go movetime -> searchLimits.moveTime
+// The engine's turn hands the clocks set by role to its colour
+// (AssignClocks) and charges the time it took (UpdateClock); a ponder hit
+// does both through PonderHit (search/report.h).
+//
+// Whatever is set, a search stops in time to leave moveOverhead (what the
+// interface adds to every move) and a small reserve on the clock for this
+// move and every move still due in the current control.
 #pragma once
-
-extern int movesPerControl;  // 0: all remaining moves; -1: fixed time per move
-extern int controlTime;      // seconds per control; per move when fixed
-extern int increment;
-extern int movesToGo[2];
-extern int clockTime[2];
-extern bool secondControlPending;
-extern int secondMoves;  // 0: all remaining moves
-extern int secondTime;
 
 struct Position;
 
-// Target and maximum time (seconds) for the move about to be searched in p;
-// prints the time-control lines.
+extern int movesPerControl;      // 0: all remaining moves; -1: fixed time per move
+extern long long controlTime;    // per control; per move when fixed
+extern long long increment;      // added after every move
+extern int movesToGo[2];         // by colour
+extern long long clockTime[2];   // by colour; below 0 when overdrawn
+extern bool secondControlPending;
+extern int secondMoves;          // 0: all remaining moves
+extern long long secondTime;
+
+// Milliseconds the interface adds to every move on its own account (its
+// round trip, a virtual display): every budget leaves it free.
+extern int moveOverhead;
+constexpr int DefaultMoveOverhead = 100;
+constexpr int MaxMoveOverhead = 10000;
+// Time the clock keeps beyond the overheads: the stop of a search, the
+// move's reply and a busy machine's scheduling take some milliseconds.
+constexpr int ClockReserve = 20;
+
+// Values beyond this are taken as this, so that no sum of clocks overflows.
+constexpr long long MaxClockTime = 1000000000000LL;
+
+// A new control for both sides: moves per control (0: all moves), the base
+// time and the increment. Clears a second control and clocks set by role.
+void SetLevel(int moves, long long base, long long increment);
+// A second control that follows the first one's moves (0: all moves); a
+// time of 0 or less sets none.
+void SetSecondControl(int moves, long long time);
+// The same time for every move; the clocks are left as they are.
+void SetFixedTime(long long time);
+// The interface's reading of the engine's / the opponent's clock, whichever
+// colour the engine plays: they go to a colour at the engine's next turn.
+void SetEngineClock(long long time);
+void SetOpponentClock(long long time);
+// The engine plays side: the clocks set by role since the last call become
+// that side's and the other side's.
+void AssignClocks(int engineSide);
+// Both clocks by colour, the increment of the side to move, and the moves
+// to the next control (0 or less: the rest of the game).
+void SetClocks(int sideToMove, long long whiteTime, long long blackTime, long long whiteIncrement,
+               long long blackIncrement, int movesToGo);
+
+// Target and maximum time for the move about to be searched in p. A fixed
+// time per move (searchLimits.moveTime, else a fixed control) prints
+// nothing; otherwise the time-control lines are printed.
 struct TimeBudget {
-    float target;
-    float maximum;
+    double target;
+    double maximum;
 };
 TimeBudget AllocateTime(const Position* p);
-// Charges a move's whole seconds to the clock of p's side to move, adds the
+// The deadlines of a search that starts at start with budget b.
+void SetDeadlines(long long start, TimeBudget b);
+// A ponder hit at time now: the clocks set during pondering are assigned,
+// and no deadline lies later than the same budget taken from now on.
+void TightenDeadlinesAtHit(long long now);
+
+// Charges a move's time to the clock of p's side to move, adds the
 // increment, counts down the moves to go and switches to a second control.
-void UpdateClock(const Position* p, int seconds);
+void UpdateClock(const Position* p, long long elapsed);

@@ -35,6 +35,7 @@ protected:
     }
 };
 
+// Times in seconds; the clock keeps milliseconds.
 struct Control {
     int moves, time, inc;
     bool second;
@@ -45,14 +46,14 @@ void ExpectControl(const Control& c) {
     EXPECT_EQ(movesPerControl, c.moves);
     EXPECT_EQ(movesToGo[White], c.moves);
     EXPECT_EQ(movesToGo[Black], c.moves);
-    EXPECT_EQ(controlTime, c.time);
-    EXPECT_EQ(clockTime[White], c.time);
-    EXPECT_EQ(clockTime[Black], c.time);
-    EXPECT_EQ(increment, c.inc);
+    EXPECT_EQ(controlTime, 1000LL * c.time);
+    EXPECT_EQ(clockTime[White], 1000LL * c.time);
+    EXPECT_EQ(clockTime[Black], 1000LL * c.time);
+    EXPECT_EQ(increment, 1000LL * c.inc);
     EXPECT_EQ(secondControlPending, c.second);
     if (c.second) {
         EXPECT_EQ(secondMoves, c.secondMoves);
-        EXPECT_EQ(secondTime, c.secondTime);
+        EXPECT_EQ(secondTime, 1000LL * c.secondTime);
     }
 }
 
@@ -85,29 +86,59 @@ TEST_F(Frontend, ConsoleLevel) {
     ExpectControl({30, 600, 0, true, 0, 900});
     Run(HandleLevel, "fixed/10");  // clocks and moves stay as they were
     EXPECT_EQ(movesPerControl, -1);
-    EXPECT_EQ(controlTime, 10);
-    EXPECT_EQ(clockTime[White], 600);
+    EXPECT_EQ(controlTime, 10000);
+    EXPECT_EQ(clockTime[White], 600000);
     EXPECT_EQ(movesToGo[Black], 30);
     Run(HandleLevel, "40");  // malformed: nothing changes
     Run(HandleLevel, "/");
     EXPECT_EQ(movesPerControl, -1);
-    EXPECT_EQ(controlTime, 10);
+    EXPECT_EQ(controlTime, 10000);
     Run(HandleLevel, "1/99999999999+99999999999");
     ExpectControl({1, 16666 * 60, 1000000, false, 0, 0});
 }
 
-TEST_F(Frontend, TimeSetsTheEngineClock) {
-    clockTime[White] = clockTime[Black] = 300;
+TEST_F(Frontend, XboardIncrementsAndFixedTimesMayHaveFractions) {
+    xboardMode = true;
+    Run(HandleLevel, "0 0:10 0.1");
+    EXPECT_EQ(movesPerControl, 0);
+    EXPECT_EQ(clockTime[White], 10000);
+    EXPECT_EQ(increment, 100);
+    Run(HandleLevel, "40 0:30 -3");  // no negative increment
+    EXPECT_EQ(increment, 0);
+    EXPECT_EQ(clockTime[Black], 30000);
+    Run(HandleSt, "1");
+    EXPECT_EQ(movesPerControl, -1);
+    EXPECT_EQ(controlTime, 1000);
+    Run(HandleSt, "0.25");
+    EXPECT_EQ(controlTime, 250);
+    Run(HandleSt, "-1");  // a time below 0 is none
+    EXPECT_EQ(controlTime, 0);
+    Run(HandleSt, "nan");
+    EXPECT_EQ(controlTime, 0);
+    Run(HandleSt, "1e30");
+    EXPECT_EQ(controlTime, 1000000000LL);
+    Run(HandleSt, nullptr);
+    EXPECT_EQ(controlTime, 1000000000LL);
+}
+
+// time and otim name the engine's and the opponent's clock in hundredths,
+// whatever colour the engine plays: the colour is known at its turn.
+TEST_F(Frontend, TimeAndOtimSetTheClocksByRole) {
+    Run(HandleLevel, "40/5");
     Run(HandleTime, "12345");
-    EXPECT_EQ(clockTime[Black], 123);
-    EXPECT_EQ(clockTime[White], 300);
-    engineSide = White;
+    Run(HandleOtim, "678");
+    AssignClocks(White);  // a fresh engine that plays White after "go"
+    EXPECT_EQ(clockTime[White], 123450);
+    EXPECT_EQ(clockTime[Black], 6780);
     Run(HandleTime, "-250");  // an interface may report an overstepped clock
-    EXPECT_EQ(clockTime[White], -2);
-    Run(HandleTime, nullptr);
+    Run(HandleOtim, nullptr);
+    AssignClocks(Black);
+    EXPECT_EQ(clockTime[Black], -2500);
+    EXPECT_EQ(clockTime[White], 123450);
     Run(HandleTime, "x");
-    EXPECT_EQ(clockTime[White], 0);
-    EXPECT_EQ(clockTime[Black], 123);
+    Run(HandleTime, "99999999999");
+    AssignClocks(White);
+    EXPECT_EQ(clockTime[White], 1000000000LL);
 }
 
 TEST_F(Frontend, ParseInputTakesMovesFirst) {

@@ -111,8 +111,8 @@ struct PollSetup {
         searchInput = CheckInput;
         currentPosition = NewPosition(fen);
         searchMode = mode;
-        searchStart = ReadClock();
-        stopTime = searchStart + 100000;
+        searchStart = ReadMilliseconds();
+        stopTime = searchStart + 1000000;
         stopAfterPonder = 0;
         opponentMove = 0;
         ponderHit = 0;
@@ -201,7 +201,7 @@ TEST(SearchPoll, TimeIsUpOnlyForTheEnginesOwnSearch) {
     InChild([] {
         for (int mode : {ModeNormal, ModePonder, ModePuzzle, ModeAnalyze}) {
             PollSetup poll(mode);
-            stopTime = static_cast<unsigned>(searchStart);
+            stopTime = static_cast<long long>(searchStart);
             CHILD_CHECK(PollSearch(&poll.data) == (mode == ModeNormal));
         }
     });
@@ -233,7 +233,7 @@ TEST(SearchPoll, StatusLineForTheInterface) {
         fflush(stdout);
         char text[128] = {};
         CHILD_CHECK(read(capture[0], text, sizeof text - 1) > 0);
-        int elapsed = static_cast<int>(currentTime - searchStart);
+        int elapsed = static_cast<int>((currentTime - searchStart) / 10);  // hundredths
         CHILD_CHECK(std::string(text) == "stat01: " + std::to_string(elapsed) + " 10 7 15 20\n");
     });
 }

@@ -30,21 +30,21 @@ protected:
         numCPUs = 1;
         postMode = 0;
         SetFixedTime(5);
-        testIterationLimit = 0;
+        // The budgets as the time control's formulas give them.
+        savedOverhead = moveOverhead;
+        moveOverhead = 0;
+        searchLimits = SearchLimits{};
     }
     void TearDown() override {
-        testIterationLimit = 0;
+        searchLimits = SearchLimits{};
         numCPUs = 0;
         searchMode = ModeNormal;
-        movesPerControl = 60;
-        controlTime = 300;
+        SetLevel(60, 300000, 0);
+        moveOverhead = savedOverhead;
         verbosity = savedVerbosity;
     }
 
-    static void SetFixedTime(int seconds) {
-        movesPerControl = -1;
-        controlTime = seconds;
-    }
+    static void SetFixedTime(int seconds) { ::SetFixedTime(seconds * 1000LL); }
 
     // Searches a copy of fen's position; the move as SAN ("" for none).
     static std::string BestMoveSAN(const char* fen) {
@@ -69,4 +69,5 @@ protected:
 
 private:
     int savedVerbosity = 9;
+    int savedOverhead = DefaultMoveOverhead;
 };

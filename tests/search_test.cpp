@@ -64,10 +64,7 @@ TEST_F(SearchTest, FindsForcedMatesWithTheirDistance) {
 }
 
 TEST_F(SearchTest, AnswersWithoutSearchWhenThereIsNoChoice) {
-    movesPerControl = 60;
-    controlTime = 300;
-    movesToGo[White] = movesToGo[Black] = 60;
-    clockTime[White] = clockTime[Black] = 300;
+    SetLevel(60, 300000, 0);
     std::string output;
     // Checkmated, stalemated: no move, only the time-control lines.
     EXPECT_EQ(BestMoveWithOutput("R5k1/5ppp/8/8/8/8/8/6K1 b - -", &output), "");
@@ -81,7 +78,7 @@ TEST_F(SearchTest, AnswersWithoutSearchWhenThereIsNoChoice) {
 
 TEST_F(SearchTest, AnalysisSearchesEvenASingleMove) {
     searchMode = ModeAnalyze;
-    testIterationLimit = 3;
+    searchLimits.depth = 3;
     std::string output;
     EXPECT_EQ(BestMoveWithOutput("7k/8/6KQ/8/8/8/8/8 b - -", &output), "Kg8");
     EXPECT_EQ(output.find("It    Time   Score  principal Variation\n"), 0u);
@@ -89,7 +86,7 @@ TEST_F(SearchTest, AnalysisSearchesEvenASingleMove) {
 }
 
 TEST_F(SearchTest, PlaysALegalMoveInVariedPositions) {
-    testIterationLimit = 4;
+    searchLimits.depth = 4;
     for (uint64_t seed = 1; seed <= 6; seed++) {
         int visited = 0;
         RandomGame(seed, 160, [&](Position* p, int) {
@@ -252,4 +249,99 @@ TEST_F(SearchTest, CaptureClassesAndFutilityGains) {
     p = NewPosition("4k3/8/4P3/8/8/8/8/4K3 w - -");
     EXPECT_EQ(FutilityGain(p, ParseSAN("e7", p)), 3500);
     FreePosition(p);
+}
+
+namespace {
+
+// The deepest iteration a search reported an exact line for.
+int deepestLine = 0;
+void NoteStart() {}
+void NoteProgress(Position*, int, unsigned, int, int, int) {}
+void NoteLine(const ThinkingLine& line) {
+    if (line.bound == BoundExact) deepestLine = std::max(deepestLine, line.depth);
+}
+void NoteEnd(const SearchStatistics&) {}
+const SearchReporter DepthReporter = {NoteStart, NoteProgress, NoteLine, NoteEnd, true};
+
+// Searches fen in mode with the given limits on fresh tables; the
+// milliseconds it took.
+long long LimitedSearch(const char* fen, const SearchLimits& limits, int mode = ModeNormal) {
+    AllocateTransTable(18);
+    tableAge = 0;
+    searchLimits = limits;
+    searchMode = mode;
+    deepestLine = 0;
+    const SearchReporter* saved = searchReporter;
+    searchReporter = &DepthReporter;
+    // No input is read: the test's own standard input may have ended.
+    int (*savedInput)(const SearchData*) = searchInput;
+    searchInput = nullptr;
+    Position* p = NewPosition(fen);
+    long long start = ReadMilliseconds();
+    Think(p);
+    long long took = ReadMilliseconds() - start;
+    FreePosition(p);
+    searchReporter = saved;
+    searchInput = savedInput;
+    searchLimits = SearchLimits{};
+    searchMode = ModeNormal;
+    return took;
+}
+
+long long SearchNodes() { return fullNodes + quiesceNodes; }
+
+const char Middlegame[] = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ -";
+
+}  // namespace
+
+TEST_F(SearchTest, LimitsOfTheRecordEndTheSearch) {
+    SetFixedTime(1000);
+    // Depth: no iteration beyond it; the engine's own search goes exactly
+    // as deep as an analysis with that limit.
+    LimitedSearch(Middlegame, {.depth = 4}, ModeAnalyze);
+    EXPECT_EQ(deepestLine, 4);
+    long long analysis = SearchNodes();
+    LimitedSearch(Middlegame, {.depth = 4});
+    EXPECT_EQ(deepestLine, 4);
+    EXPECT_EQ(SearchNodes(), analysis);
+    // Nodes: the count is checked every few hundred nodes.
+    LimitedSearch(Middlegame, {.nodes = 20000});
+    EXPECT_GE(SearchNodes(), 20000);
+    EXPECT_LT(SearchNodes(), 20000 + 5000);
+    // Mate: a mate in 2 ends even an analysis, which nothing else ends.
+    SetFixedTime(100000);
+    EXPECT_LT(LimitedSearch(MateCases[2].fen, {.mate = 2}, ModeAnalyze), 50000);
+    EXPECT_GE(deepestLine, 3);
+    EXPECT_LE(deepestLine, 8);
+}
+
+TEST_F(SearchTest, InfiniteSearchesIgnoreTheClockAndMoveTimeReplacesIt) {
+    LimitedSearch(Middlegame, {.depth = 5}, ModeAnalyze);
+    long long analysis = SearchNodes();
+    // No time at all, and yet the search goes on until its depth.
+    SetFixedTime(0);
+    LimitedSearch(Middlegame, {.depth = 5, .infinite = true});
+    EXPECT_EQ(deepestLine, 5);
+    EXPECT_EQ(SearchNodes(), analysis);
+    // Without infinite, the same clock allows the first iteration only.
+    LimitedSearch(Middlegame, {.depth = 5});
+    EXPECT_EQ(deepestLine, FirstTimedIteration - 1);
+    EXPECT_LT(SearchNodes() * 5, analysis);
+    // A move time in place of a long control; generous bounds for a busy machine.
+    SetFixedTime(100000);
+    long long took = LimitedSearch(Middlegame, {.moveTime = 300});
+    EXPECT_LT(took, 300 + 200);
+    EXPECT_GT(SearchNodes() * 20, analysis);
+}
+
+// The poll interval comes from earlier searches; one measured on a fast
+// machine, or in a long search, must not let a short search overrun.
+TEST_F(SearchTest, AHugePollIntervalDoesNotLetTheHardLimitSlip) {
+    ::SetFixedTime(300);
+    for (int search = 0; search < 3; search++) {
+        pollInterval = 1 << 30;
+        long long took = LimitedSearch(Middlegame, {});
+        EXPECT_LT(took, 300 + 200);
+    }
+    pollInterval = 0;
 }

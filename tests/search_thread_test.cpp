@@ -113,9 +113,8 @@ TEST(SearchDeterminism, NodeCountsRepeatExactly) {
     verbosity = 0;
     numCPUs = 1;
     searchMode = ModeNormal;
-    movesPerControl = -1;
-    controlTime = 100000;
-    testIterationLimit = 7;
+    SetFixedTime(100000000);
+    searchLimits.depth = 7;
     long long counts[2][3];
     for (auto& run : counts) {
         for (int i = 0; i < 3; i++) {
@@ -131,9 +130,8 @@ TEST(SearchDeterminism, NodeCountsRepeatExactly) {
         EXPECT_GT(counts[0][i], 1000);
         EXPECT_EQ(counts[0][i], counts[1][i]) << fens[i];
     }
-    testIterationLimit = 0;
-    movesPerControl = 60;
-    controlTime = 300;
+    searchLimits.depth = 0;
+    SetLevel(60, 300000, 0);
     numCPUs = 0;
     verbosity = saved;
 }

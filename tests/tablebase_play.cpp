@@ -22,7 +22,7 @@ protected:
         SKIP_WITHOUT_TABLES();
         TbInitialize(TableDirectory(4).c_str());
         ASSERT_EQ(tbMaxMen, 3);
-        testIterationLimit = 8;
+        searchLimits.depth = 8;
     }
     void TearDown() override {
         TbInitialize("");
