@@ -9,6 +9,7 @@
 #include "frontend/config.h"
 #include "frontend/state.h"
 #include "search/control.h"
+#include "search/transposition.h"
 
 namespace {
 
@@ -29,6 +30,21 @@ const char* SetBook(int on, const char*) {
 
 const char* SetLearning(int on, const char*) {
     autoSave = on;
+    return nullptr;
+}
+
+// Interfaces offer pondering only to an engine that lists this option. Kiv
+// ponders when an interface tells it to (go ponder) and budgets its time
+// alike either way, so the value is only kept.
+bool ponderOption = false;
+
+const char* SetPonder(int on, const char*) {
+    ponderOption = on;
+    return nullptr;
+}
+
+const char* ClearHash(int, const char*) {
+    ClearTransTable();
     return nullptr;
 }
 
@@ -61,6 +77,8 @@ const EngineOption engineOptions[] = {
      SetLearning},
     {"GaviotaTbPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr, [] { return (const char*)tbPath; },
      SetTablebases},
+    {"Ponder", OptionCheck, OfferUci, 0, 1, [] { return int(ponderOption); }, nullptr, SetPonder},
+    {"Clear Hash", OptionButton, OfferXboard | OfferUci, 0, 0, nullptr, nullptr, ClearHash},
     {nullptr, OptionButton, 0, 0, 0, nullptr, nullptr, nullptr},
 };
 

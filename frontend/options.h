@@ -11,8 +11,9 @@
 
 enum OptionKind { OptionSpin, OptionCheck, OptionString, OptionPath, OptionButton };
 
-// Which protocols show a row: xboard sets the hash size and the threads
-// with commands of its own (memory, cores), so those rows are UCI's alone.
+// Which protocols show a row: xboard sets the hash size, the threads and
+// pondering with commands of its own (memory, cores, hard/easy), so those
+// rows are UCI's alone.
 constexpr unsigned OfferXboard = 1, OfferUci = 2;
 
 struct EngineOption {

@@ -11,6 +11,7 @@
 #include "board/notation.h"
 #include "book/polyglot.h"
 #include "frontend/input.h"
+#include "frontend/options.h"
 #include "frontend/state.h"
 #include "frontend/ucireport.h"
 #include "search/control.h"
@@ -34,7 +35,6 @@ Position* game = nullptr;
 // Whether game was reached from the initial position (the book plays only there).
 bool gameFromStart = false;
 int bookMisses[2] = {0, 0};
-bool ownBook = true;
 
 // What happened while a "go" ran.
 bool stopRequested = false;
@@ -83,9 +83,32 @@ bool ReadNumber(const std::string& word, long long low, long long high, long lon
     return true;
 }
 
+// The option line of a row of the options table (a path is a string to UCI).
+void SendOption(const EngineOption& o) {
+    switch (o.kind) {
+        case OptionSpin:
+            SendUci("option name %s type spin default %d min %d max %d", o.name, o.number(), o.low, o.high);
+            break;
+        case OptionCheck:
+            SendUci("option name %s type check default %s", o.name, o.number() ? "true" : "false");
+            break;
+        case OptionString:
+        case OptionPath: {
+            const char* text = o.text();
+            SendUci("option name %s type string default %s", o.name, *text ? text : "<empty>");
+            break;
+        }
+        case OptionButton:
+            SendUci("option name %s type button", o.name);
+            break;
+    }
+}
+
 void SendIdentity() {
     SendUci("id name Kiv 0.8.7b");
     SendUci("id author the Kiv developers");
+    for (const EngineOption* o = engineOptions; o->name; o++)
+        if (o->offers & OfferUci) SendOption(*o);
     SendUci("uciok");
 }
 
@@ -102,6 +125,29 @@ bool HandleIsReady(const Words&, size_t) {
 }
 
 bool HandleQuiet(const Words&, size_t) { return true; }
+
+// setoption name NAME [value VALUE]: names and values may hold blanks.
+bool HandleSetOption(const Words& words, size_t at) {
+    size_t end = words.size(), valueAt = at + 1;
+    while (valueAt < end && words[valueAt] != "value") valueAt++;
+    if (at >= end || words[at] != "name" || valueAt == at + 1) {
+        SendUci("info string error: setoption needs name NAME [value VALUE]");
+        return true;
+    }
+    std::string name = JoinWords(words, at + 1, valueAt);
+    const EngineOption* o = FindOption(name.c_str(), true);
+    if (!o || !(o->offers & OfferUci)) {
+        SendUci("info string error: unknown option %s", name.c_str());
+        return true;
+    }
+    bool valued = valueAt < end;
+    std::string value = JoinWords(words, valueAt + 1, end);
+    // UCI writes an empty string as <empty>.
+    if (value == "<empty>") value.clear();
+    if (const char* error = ApplyOption(*o, valued ? value.c_str() : nullptr))
+        SendUci("info string error: option %s: %s; unchanged", o->name, error);
+    return true;
+}
 
 bool HandleNewGame(const Words&, size_t) {
     bookMisses[White] = bookMisses[Black] = 0;
@@ -226,7 +272,7 @@ GoRequest ReadGo(const Words& words, size_t at) {
 int BookMove(const GoRequest& go) {
     bool analysis = go.infinite || go.depth || go.nodes || go.mate || !go.searchMoves.empty();
     int side = game->ToMove;
-    if (!ownBook || !gameFromStart || analysis || bookMisses[side] >= BookMissLimit) return 0;
+    if (!bookEnabled || !gameFromStart || analysis || bookMisses[side] >= BookMissLimit) return 0;
     int move = ChooseOpeningMove(game);
     bookMisses[side] = move ? 0 : bookMisses[side] + 1;
     return move;
@@ -297,9 +343,16 @@ struct UciCommand {
 bool HandleQuit(const Words&, size_t) { return false; }
 
 constexpr UciCommand UciCommands[] = {
-    {"uci", HandleIdentify, false},      {"debug", HandleQuiet, true},     {"isready", HandleIsReady, true},
-    {"register", HandleQuiet, true},     {"ucinewgame", HandleNewGame, false}, {"position", HandlePosition, false},
-    {"go", HandleGo, false},             {"stop", HandleQuiet, true},      {"ponderhit", HandleQuiet, true},
+    {"uci", HandleIdentify, false},
+    {"debug", HandleQuiet, true},
+    {"isready", HandleIsReady, true},
+    {"register", HandleQuiet, true},
+    {"setoption", HandleSetOption, false},
+    {"ucinewgame", HandleNewGame, false},
+    {"position", HandlePosition, false},
+    {"go", HandleGo, false},
+    {"stop", HandleQuiet, true},
+    {"ponderhit", HandleQuiet, true},
     {"quit", HandleQuit, true},
 };
 

@@ -163,6 +163,13 @@ void ReleaseTransTable() {
     regionMask = 1;
 }
 
+void ClearTransTable() {
+    for (int i = 0; i < entryCount; i++) {
+        table[i].head.store(0, std::memory_order_relaxed);
+        table[i].body.store(0, std::memory_order_relaxed);
+    }
+}
+
 void PrefetchTT(uint64_t key) {
     uint32_t i = SlotOf(key);
     __builtin_prefetch(&table[i]);

@@ -21,6 +21,8 @@ extern int tableAge;
 int AllocateTransTable(int bits);
 // Gives the table back (at the end of the process).
 void ReleaseTransTable();
+// Empties every entry, keeping the memory; never while a search runs.
+void ClearTransTable();
 // Asks the processor to bring key's bucket closer, for a probe soon.
 void PrefetchTT(uint64_t key);
 // Looks the key up at depth (sixteenths of a ply). A found entry gives

@@ -97,3 +97,16 @@ TEST_F(TransTableTest, BusyCountStopsAtItsTopWithoutTouchingTheOtherBits) {
     EXPECT_EQ(move, 0x4184);
     EXPECT_EQ(Probe(32, Key(10, 1), true), TransBusy);
 }
+
+TEST_F(TransTableTest, ClearEmptiesEveryEntryAndKeepsTheSize) {
+    StoreTT(32, Key(2, 7), -100, 100, 0x1070C, 50, true, 0);
+    StoreTT(32, Key(9, 3), -100, 100, 0, 10, false, 0);
+    EXPECT_EQ(TransTablePermill(), 2 * 1000 / 16);
+    ClearTransTable();
+    EXPECT_EQ(Probe(32, Key(2, 7)), TransNone);
+    EXPECT_EQ(Probe(32, Key(9, 3), true), TransNone) << "nothing is left busy either";
+    EXPECT_EQ(TransTableEntries(), 16);
+    ClearTransTable();
+    EXPECT_EQ(TransTableUsed(), 0);
+    EXPECT_EQ(TransTablePermill(), 0);
+}

@@ -55,6 +55,54 @@ TEST(Uci, HandshakeNamesTheEngineAndEndsInUciok) {
     EndsCleanly(kiv);
 }
 
+TEST(Uci, OptionsAreListedAndSet) {
+    KivSession kiv;
+    kiv.Send("uci\n");
+    std::string options = kiv.WaitForPattern("option name Hash type spin default \\d+ min 1 max 65536\n"
+                                             "option name Threads type spin default 1 min 1 max 256\n"
+                                             "option name OwnBook type check default true\n"
+                                             "option name Book Learning type check default false\n"
+                                             "option name GaviotaTbPath type string default TB\n"
+                                             "option name Ponder type check default false\n"
+                                             "option name Clear Hash type button\n"
+                                             "uciok\n");
+    ASSERT_FALSE(options.empty()) << kiv.Output();
+    // Names without regard to case, values with blanks; the handshake
+    // shows the values now set.
+    kiv.Send("setoption name hash value 16\nsetoption name THREADS value 3\nsetoption name ownbook value false\n"
+             "setoption name GaviotaTbPath value /no such/dir\nsetoption name Ponder value true\n"
+             "setoption name Clear Hash\nuci\n");
+    EXPECT_TRUE(kiv.WaitFor("option name Hash type spin default 16 min 1 max 65536\n"
+                            "option name Threads type spin default 3 min 1 max 256\n"
+                            "option name OwnBook type check default false\n"
+                            "option name Book Learning type check default false\n"
+                            "option name GaviotaTbPath type string default /no such/dir\n"
+                            "option name Ponder type check default true\n"))
+        << kiv.Output();
+    kiv.Send("setoption name GaviotaTbPath value <empty>\nuci\n");
+    EXPECT_TRUE(kiv.WaitFor("option name GaviotaTbPath type string default <empty>\n"));
+    const char* refused[][2] = {
+        {"setoption name Hash value 0", "option Hash: value out of range; unchanged"},
+        {"setoption name Hash value 99999999", "option Hash: value out of range; unchanged"},
+        {"setoption name Hash", "option Hash: a number is needed; unchanged"},
+        {"setoption name Threads value x", "option Threads: not a number; unchanged"},
+        {"setoption name OwnBook value maybe", "option OwnBook: not 0 or 1; unchanged"},
+        {"setoption name Nullmove value true", "unknown option Nullmove"},
+        {"setoption name", "setoption needs name NAME [value VALUE]"},
+        {"setoption value 3", "setoption needs name NAME [value VALUE]"},
+        {"setoption Hash 3", "setoption needs name NAME [value VALUE]"},
+    };
+    for (const auto& c : refused) {
+        kiv.Send(std::string(c[0]) + "\nisready\n");
+        EXPECT_TRUE(kiv.WaitFor(std::string("info string error: ") + c[1] + "\nreadyok\n")) << c[0];
+    }
+    kiv.Send("uci\n");
+    EXPECT_TRUE(kiv.WaitFor("option name Hash type spin default 16 min 1 max 65536\n"
+                            "option name Threads type spin default 3 min 1 max 256\n"
+                            "option name OwnBook type check default false\n"));
+    EndsCleanly(kiv);
+}
+
 TEST(Uci, OneLegalMoveIsAnsweredAtOnce) {
     KivSession kiv;
     StartUci(kiv);
@@ -238,6 +286,21 @@ TEST(Uci, TheBookPlaysInGamesFromTheInitialPosition) {
     EXPECT_TRUE(kiv.WaitFor("info depth 1 ", 5000));
     kiv.Send("stop\n");
     EndsCleanly(kiv);
+}
+
+TEST(Uci, ThreadsSearchTogetherAndStopTogether) {
+    KivSession kiv;
+    StartUci(kiv);
+    kiv.Send("setoption name Threads value 4\nposition startpos moves d2d4\n");
+    for (int i = 0; i < 3; i++) {
+        kiv.Send("go infinite\n");
+        ASSERT_TRUE(kiv.WaitFor("info depth 5 ")) << i;
+        kiv.Send("isready\nstop\n");
+        EXPECT_TRUE(kiv.WaitFor("readyok\n", 3000)) << i;
+        EXPECT_FALSE(kiv.WaitForPattern("bestmove [a-h][1-8][a-h][1-8]", 3000).empty()) << i;
+    }
+    EndsCleanly(kiv);
+    EXPECT_EQ(kiv.ReadFile("stderr.txt"), "");
 }
 
 TEST(Uci, QuitAndEndOfInputEndASearch) {
