@@ -3,7 +3,8 @@
 //   signature        node count of a fixed set of fixed-depth searches (one
 //                    thread); any change in what the search does changes it
 //   nps              nodes per second on one thread, fixed middlegames
-//   smp [threads] [depth]  time to a fixed depth on 1, 2, 4 ... threads
+//   smp [threads] [depth] [nomarks]  time to a fixed depth on 1, 2, 4 ...
+//                    threads (nomarks: helpers do not mark the nodes they search)
 //   wac [seconds] [file]  Win At Chess positions solved at a fixed time
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include "board/keys.h"
 #include "board/position.h"
 #include "eval/pawns.h"
+#include "eval/recognizers.h"
 #include "eval/score.h"
 #include "base/output.h"
 #include "search/control.h"
@@ -24,19 +26,9 @@
 #include "search/search.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
+#include "bench/signature.h"
 
 namespace {
-
-const char* const SignaturePositions[] = {
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
-    "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -",
-    "r2q1rk1/pp1bbppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ -",
-    "r1b2rk1/2q1bppp/p2ppn2/1p6/3BPP2/2N2B2/PPP3PP/R2Q1R1K w - -",
-    "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -",
-    "8/5pk1/6p1/8/3K4/8/5P2/8 b - -",
-    "8/8/4k3/8/2p5/8/B2K4/8 w - -",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-};
 
 const char* const MiddlegamePositions[] = {
     "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -",
@@ -51,29 +43,8 @@ void Quiet() {
     searchMode = ModeNormal;
 }
 
-// A search of fen to a fixed iteration on a fresh table; its total nodes.
-long long SearchToDepth(const char* fen, int iterations, int threads, double* seconds = nullptr) {
-    numCPUs = threads;
-    SetFixedTime(1000000000);
-    searchLimits.depth = iterations;
-    AllocateTransTable(22);
-    tableAge = 0;
-    searchMode = ModeNormal;
-    Position* p = NewPosition(fen);
-    unsigned start = ReadClock();
-    Think(p);
-    if (seconds) *seconds = (ReadClock() - start) / 100.0;
-    FreePosition(p);
-    return fullNodes + quiesceNodes;
-}
-
-int Signature() {
-    long long total = 0;
-    for (const char* fen : SignaturePositions) {
-        long long nodes = SearchToDepth(fen, 8, 1);
-        printf("%12lld  %s\n", nodes, fen);
-        total += nodes;
-    }
+int Signature(int depth) {
+    long long total = SignatureNodes(depth, [](long long nodes, const char* fen) { printf("%12lld  %s\n", nodes, fen); });
     printf("Signature: %lld nodes\n", total);
     return 0;
 }
@@ -92,17 +63,25 @@ int NodesPerSecond() {
     return 0;
 }
 
+// Time to depth on 1, 2, 4 ... threads and on maxThreads, with the nodes
+// searched (their growth is the search overhead of the helpers).
 int TimeToDepth(int maxThreads, int depth) {
     double base = 0;
-    for (int threads = 1; threads <= maxThreads; threads *= 2) {
+    long long baseNodes = 0;
+    for (int threads = 1; threads <= maxThreads; threads = threads * 2 > maxThreads && threads < maxThreads ? maxThreads : threads * 2) {
         double total = 0;
+        long long nodes = 0;
         for (const char* fen : MiddlegamePositions) {
             double s;
-            SearchToDepth(fen, depth, threads, &s);
+            nodes += SearchToDepth(fen, depth, threads, &s);
             total += s;
         }
-        if (threads == 1) base = total;
-        printf("%d threads: %.2f s to depth %d, speedup %.2f\n", threads, total, depth, base / total);
+        if (threads == 1) {
+            base = total;
+            baseNodes = nodes;
+        }
+        printf("%d threads: %.2f s to depth %d, speedup %.2f, nodes %.2f x, %.0f nodes/s per thread\n", threads, total,
+               depth, base / total, double(nodes) / baseNodes, nodes / total / threads);
         fflush(stdout);
     }
     return 0;
@@ -157,13 +136,17 @@ BENCHMARK(BM_FixedDepthSearch)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     InitHashKeys();
+    InitRecognizers();
     Quiet();
     // The evaluation caches as the program sizes them by default.
     AllocatePawnHash(15);
     AllocateEvalCache(15);
-    if (argc > 1 && strcmp(argv[1], "signature") == 0) return Signature();
+    if (argc > 1 && strcmp(argv[1], "signature") == 0) return Signature(argc > 2 ? atoi(argv[2]) : SignatureDepth);
     if (argc > 1 && strcmp(argv[1], "nps") == 0) return NodesPerSecond();
-    if (argc > 1 && strcmp(argv[1], "smp") == 0) return TimeToDepth(argc > 2 ? atoi(argv[2]) : 8, argc > 3 ? atoi(argv[3]) : 11);
+    if (argc > 1 && strcmp(argv[1], "smp") == 0) {
+        busyMarks = !(argc > 4 && strcmp(argv[4], "nomarks") == 0);
+        return TimeToDepth(argc > 2 ? atoi(argv[2]) : 8, argc > 3 ? atoi(argv[3]) : 11);
+    }
     if (argc > 1 && strcmp(argv[1], "wac") == 0)
         return WinAtChess(argc > 2 ? atoi(argv[2]) : 1, argc > 3 ? argv[3] : KIV_SOURCE_DIR "/../shared/data/epd/wac.epd");
     benchmark::Initialize(&argc, argv);

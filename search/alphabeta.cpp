@@ -143,16 +143,21 @@ void StoreResult(SearchData* sd, int depth, int move, int score, int alpha, int 
 int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool exclusive) {
     EnterPly(sd);
     // Every return leaves the ply, and a PvNode first records its best move
-    // for internal iterative deepening.
+    // for internal iterative deepening. A node that marked itself in the
+    // shared table and returns without storing (a stored result gives the
+    // mark back) takes its mark away.
     struct Leave {
         SearchData* sd;
         bool pv;
+        int depth;
         int bestMove = 0;
+        bool marked = false;
         ~Leave() {
+            if (marked) ReleaseTT(depth, sd->position->HashKey);
             if (pv) sd->plyBestMove[sd->ply] = bestMove;
             LeavePly(sd);
         }
-    } leave{sd, nodeType == PvNode};
+    } leave{sd, nodeType == PvNode, depth};
     CountNode(sd, FullNodeCount);
     Position* p = sd->position;
     SearchStatus* st = sd->status;
@@ -176,7 +181,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     sd->counts[TransProbeCount]++;
     bool threat = false;
     int score;
-    switch (ProbeTT(depth, p->HashKey, sd->ply, exclusive, &st->hashMove, &threat, &score)) {
+    switch (ProbeTT(depth, p->HashKey, sd->ply, exclusive, &st->hashMove, &threat, &score, &leave.marked)) {
         case TransExact:
             sd->counts[TransHitCount]++;
             return score;
@@ -266,6 +271,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
             }
             bestMove = move;
             StoreResult(sd, depth, move, s, entryAlpha, beta, threat);
+            leave.marked = false;
             return true;
         }
         if (s > best) {
@@ -358,6 +364,9 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     }
 
     int result = bestMove ? best : inCheck ? -Infinity + sd->ply : 0;
-    if (!bestIsEstimate) StoreResult(sd, depth, bestMove, result, entryAlpha, beta, threat);
+    if (!bestIsEstimate) {
+        StoreResult(sd, depth, bestMove, result, entryAlpha, beta, threat);
+        leave.marked = false;
+    }
     return result;
 }

@@ -63,6 +63,8 @@ void StartHelpers(const Position* p) {
         return;
     }
     helperCount = 0;
+    // Before the first helper starts, so that every thread sees the marks.
+    ShareTable(true);
     for (int i = 0; i < wanted; i++) {
         SearchData* sd = NewSearchData(CopyPosition(p));
         try {
@@ -74,12 +76,14 @@ void StartHelpers(const Position* p) {
             FreeSearchData(sd);
         }
     }
+    if (!helperCount) ShareTable(false);
 }
 
 void StopHelpers() {
     if (!helperThreads) return;
     abortSearch = 1;
     for (int i = 0; i < helperCount; i++) helperThreads[i].join();
+    ShareTable(false);
     delete[] helperThreads;
     helperThreads = nullptr;
     helperCount = 0;

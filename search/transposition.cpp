@@ -11,6 +11,7 @@
 #include "search/scores.h"
 
 int tableAge = 0;
+bool busyMarks = true;
 
 namespace {
 
@@ -50,16 +51,11 @@ Slot* table = initialTable;
 uint32_t indexMask = 1;
 int entryCount = 2;
 
-// The table is cut into regions of consecutive slots, and a bucket never
-// leaves its region: the last slot of a region pairs with the region's
-// first.
-constexpr int MaxRegionCountBits = 10;
-int regionBits = 1;
-uint32_t regionMask = 1;
 
 inline uint32_t CheckWord(uint64_t key) { return static_cast<uint32_t>(key); }
 inline uint32_t SlotOf(uint64_t key) { return static_cast<uint32_t>(key >> 32) & indexMask; }
-inline uint32_t Partner(uint32_t i) { return (i & ~regionMask) | ((i + 1) & regionMask); }
+// A bucket is a slot and the next one; the last slot pairs with the first.
+inline uint32_t Partner(uint32_t i) { return (i + 1) & indexMask; }
 
 inline uint32_t Mix(uint64_t body) { return static_cast<uint32_t>(body) ^ static_cast<uint32_t>(body >> 48); }
 
@@ -81,13 +77,25 @@ void Write(uint32_t i, const TransEntry& e) {
     table[i].head.store((e.check ^ Mix(body)) | uint64_t(e.move) << 32, std::memory_order_relaxed);
 }
 
-// Rewrites the flags of the entry at i, which Read gave as e.
-void WriteFlags(uint32_t i, const TransEntry& e) { table[i].body.store(Body(e), std::memory_order_relaxed); }
+// Threads mark the nodes they search only while helpers run (and the marks
+// are wanted): alone, a thread has nobody to share work with.
+bool marking = false;
 
-// One more searcher; the six-bit count stops at 63 rather than spill into
-// the threat and bound bits.
-inline void AddBusy(TransEntry& e) {
-    if ((e.flags & BusyMask) != BusyMask) e.flags += BusyOne;
+// One searcher more (step +1) or less (-1) at the entry at i, when it holds
+// this position at this depth; false when it does not. A compare-exchange,
+// so that two threads never lose each other's change. The six-bit count
+// stops at 63 rather than spill into the threat and bound bits.
+bool ChangeBusy(uint32_t i, uint32_t check, int depth, int step) {
+    uint64_t body = table[i].body.load(std::memory_order_relaxed);
+    for (;;) {
+        uint64_t head = table[i].head.load(std::memory_order_relaxed);
+        if ((static_cast<uint32_t>(head) ^ Mix(body)) != check || static_cast<int16_t>(body >> 48) != depth)
+            return false;
+        unsigned busy = static_cast<unsigned>(body >> 32) & BusyMask;
+        if (busy == (step > 0 ? BusyMask : 0)) return true;
+        uint64_t changed = step > 0 ? body + (uint64_t(BusyOne) << 32) : body - (uint64_t(BusyOne) << 32);
+        if (table[i].body.compare_exchange_weak(body, changed, std::memory_order_relaxed)) return true;
+    }
 }
 
 // Which of the bucket's entries a (slot i) and b (its partner) to write for
@@ -145,9 +153,6 @@ int AllocateTransTable(int bits) {
         table = fresh;
         entryCount = count;
         indexMask = count - 1;
-        int regionCountBits = b - 1 < MaxRegionCountBits ? b - 1 : MaxRegionCountBits;
-        regionBits = b - regionCountBits;
-        regionMask = (1u << regionBits) - 1;
         return b;
     }
     Print(0, "Cannot allocate the transposition table.\n");
@@ -159,8 +164,6 @@ void ReleaseTransTable() {
     table = initialTable;
     entryCount = 2;
     indexMask = 1;
-    regionBits = 1;
-    regionMask = 1;
 }
 
 void ClearTransTable() {
@@ -176,22 +179,29 @@ void PrefetchTT(uint64_t key) {
     __builtin_prefetch(&table[Partner(i)]);
 }
 
-int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score) {
+void ShareTable(bool helpers) { marking = helpers && busyMarks; }
+
+int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score, bool* marked) {
     uint32_t check = CheckWord(key);
     uint32_t at = SlotOf(key);
+    bool mark = marking && marked;
+    if (marked) *marked = false;
     TransEntry e = Read(at);
     if (e.check != check) {
         TransEntry first = e;
         uint32_t partner = Partner(at);
         e = Read(partner);
         if (e.check != check) {
+            // The slot is taken now, at this depth, and the result stored
+            // into it later; marked as being searched when that is wanted.
             int slot = ChooseSlot(check, first, e, depth);
             if (slot >= 0) {
                 TransEntry r = slot ? e : first;
                 r.check = check;
                 r.depth = static_cast<int16_t>(depth);
-                r.flags = BusyOne;
+                r.flags = mark ? BusyOne : 0;
                 Write(slot ? partner : at, r);
+                if (mark) *marked = true;
             }
             return TransNone;
         }
@@ -199,7 +209,7 @@ int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* t
     }
     *move = static_cast<int>(e.move);
     *threat = (e.flags & ThreatFlag) != 0;
-    if (e.depth == depth && exclusive && (e.flags & BusyMask)) return TransBusy;
+    if (e.depth == depth && exclusive && marking && (e.flags & BusyMask)) return TransBusy;
     if (e.depth < depth) return TransShallow;
     int s = e.score;
     if (s > MateBound)
@@ -210,11 +220,14 @@ int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* t
     int result = (e.flags & ExactFlag) ? TransExact : (e.flags & LowerFlag) ? TransLower
                                                     : (e.flags & UpperFlag) ? TransUpper
                                                                             : TransNone;
-    if (e.depth == depth) {
-        AddBusy(e);
-        WriteFlags(at, e);
-    }
+    if (mark && e.depth == depth) *marked = ChangeBusy(at, check, depth, +1);
     return result;
+}
+
+void ReleaseTT(int depth, uint64_t key) {
+    uint32_t check = CheckWord(key);
+    uint32_t i = SlotOf(key);
+    if (!ChangeBusy(i, check, depth, -1)) ChangeBusy(Partner(i), check, depth, -1);
 }
 
 void StoreTT(int depth, uint64_t key, int alpha, int beta, int move, int score, bool threat, int ply) {

@@ -25,11 +25,25 @@ void ReleaseTransTable();
 void ClearTransTable();
 // Asks the processor to bring key's bucket closer, for a probe soon.
 void PrefetchTT(uint64_t key);
+// Whether the threads that share the table mark the nodes they search
+// (busy counts); true unless a measurement switches the marks off.
+extern bool busyMarks;
+// Helpers are about to run (true) or have all stopped (false). Only while
+// they run do probes mark nodes and answer busy.
+void ShareTable(bool helpers);
 // Looks the key up at depth (sixteenths of a ply). A found entry gives
 // *move and *threat, and *score (converted to this ply) when deep enough;
-// a miss reserves a slot marked as being searched.
-int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score);
-// Records a result, its bound taken from score against the window.
+// a miss reserves a slot at this depth for the result. While the table is
+// shared, a probe with marked set also marks the node as being searched at
+// this depth (the reserved slot, or the found entry of this depth, counts
+// one searcher more) and says so in *marked; an exclusive probe of a node
+// that a thread has marked answers busy.
+int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score,
+            bool* marked = nullptr);
+// Gives back the mark of a node that returns without storing its result.
+void ReleaseTT(int depth, uint64_t key);
+// Records a result, its bound taken from score against the window; the
+// store also gives back the node's mark.
 void StoreTT(int depth, uint64_t key, int alpha, int beta, int move, int score, bool threat, int ply);
 // The number of entries and how many of them the current search wrote.
 int TransTableEntries();

@@ -38,7 +38,7 @@ TEST(EvaluationThreads, SharedCachesGiveTheOneThreadValues) {
         expected[i].pawnScore = ComputePawnStructure(positions[i].get(), &expected[i].pawnInfo);
     }
 
-    constexpr int Threads = 4, Rounds = 3;
+    constexpr int Threads = 8, Rounds = 3;
     std::vector<int> mismatches(Threads, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; t++)

@@ -68,24 +68,27 @@ TEST_F(SearchThreadTest, SameMatesOnEveryThreadCount) {
     }
 }
 
-TEST_F(SearchThreadTest, TimedSearchOnFourThreadsPlaysLegalMoves) {
-    numCPUs = 4;
+TEST_F(SearchThreadTest, TimedSearchOnFourAndEightThreadsPlaysLegalMoves) {
     SetFixedTime(1);
     const char* fens[] = {
         "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -",
         "8/5pk1/6p1/8/3K4/8/5P2/8 b - -",
     };
     int before = ThreadsBefore();
-    for (const char* fen : fens) {
-        Position* p = NewPosition(fen);
-        Position* copy = CopyPosition(p);
-        int move = Think(copy);
-        FreePosition(copy);
-        int legal[MaxMoves];
-        int count = GenLegal(p, legal);
-        EXPECT_NE(std::find(legal, legal + count, move), legal + count) << fen;
-        FreePosition(p);
-        EXPECT_EQ(RunningThreads(before), before);
+    for (int cpus : {4, 8}) {
+        numCPUs = cpus;
+        for (const char* fen : fens) {
+            SCOPED_TRACE(testing::Message() << cpus << " threads, " << fen);
+            Position* p = NewPosition(fen);
+            Position* copy = CopyPosition(p);
+            int move = Think(copy);
+            FreePosition(copy);
+            int legal[MaxMoves];
+            int count = GenLegal(p, legal);
+            EXPECT_NE(std::find(legal, legal + count, move), legal + count);
+            FreePosition(p);
+            EXPECT_EQ(RunningThreads(before), before);
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 // the busy counts through which threads share work.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "search/transposition.h"
 
 namespace {
@@ -16,17 +19,22 @@ protected:
         AllocateTransTable(4);
         tableAge = 5;
     }
-    void TearDown() override { AllocateTransTable(17); }
+    void TearDown() override {
+        ShareTable(false);
+        AllocateTransTable(17);
+    }
 
+    // A probe as a search node makes it: marking itself when the table is
+    // shared.
     int Probe(int depth, uint64_t key, bool exclusive = false, int ply = 0) {
         move = -1;
         threat = false;
         score = 0;
-        return ProbeTT(depth, key, ply, exclusive, &move, &threat, &score);
+        return ProbeTT(depth, key, ply, exclusive, &move, &threat, &score, &marked);
     }
 
     int move = 0, score = 0;
-    bool threat = false;
+    bool threat = false, marked = false;
 };
 
 }  // namespace
@@ -48,7 +56,9 @@ TEST_F(TransTableTest, StoresBoundsMovesAndThreats) {
 }
 
 TEST_F(TransTableTest, MissReservesASlotThatTheStoreReleases) {
+    ShareTable(true);
     EXPECT_EQ(Probe(32, Key(6, 1)), TransNone);
+    EXPECT_TRUE(marked);
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransBusy);
     StoreTT(32, Key(6, 1), -100, 100, 0, 10, false, 0);
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransExact);
@@ -91,6 +101,7 @@ TEST_F(TransTableTest, ReplacementPrefersTheSamePositionThenShallowThenStale) {
 }
 
 TEST_F(TransTableTest, BusyCountStopsAtItsTopWithoutTouchingTheOtherBits) {
+    ShareTable(true);
     StoreTT(32, Key(10, 1), -100, 100, 0x4184, -100, false, 0);
     for (int i = 0; i < 100; i++) EXPECT_EQ(Probe(32, Key(10, 1)), TransUpper);
     EXPECT_FALSE(threat);
@@ -109,4 +120,75 @@ TEST_F(TransTableTest, ClearEmptiesEveryEntryAndKeepsTheSize) {
     ClearTransTable();
     EXPECT_EQ(TransTableUsed(), 0);
     EXPECT_EQ(TransTablePermill(), 0);
+}
+
+// Alone, a thread has nobody to share with: no node is ever busy, but a
+// miss still takes its slot at its depth, as the store will want it.
+TEST_F(TransTableTest, WithoutHelpersNothingIsBusy) {
+    EXPECT_EQ(Probe(32, Key(6, 1)), TransNone);
+    EXPECT_FALSE(marked);
+    EXPECT_EQ(Probe(32, Key(6, 1), true), TransNone);
+    EXPECT_EQ(Probe(48, Key(6, 1), true), TransShallow);  // the reserved slot
+    StoreTT(32, Key(10, 1), -100, 100, 0, -100, false, 0);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(Probe(32, Key(10, 1), true), TransUpper);
+    EXPECT_FALSE(marked);
+    // Marks left from a search with helpers are not answered either.
+    ShareTable(true);
+    EXPECT_EQ(Probe(32, Key(8, 2)), TransNone);
+    ShareTable(false);
+    EXPECT_EQ(Probe(32, Key(8, 2), true), TransNone);
+}
+
+// A node that returns without storing (a table hit, a null-move cutoff, a
+// recognizer) gives its mark back; the others' marks stay.
+TEST_F(TransTableTest, ReleaseGivesBackOneMark) {
+    ShareTable(true);
+    EXPECT_EQ(Probe(32, Key(6, 1)), TransNone);  // reserved
+    EXPECT_EQ(Probe(32, Key(6, 1)), TransNone);  // a second searcher
+    EXPECT_TRUE(marked);
+    ReleaseTT(32, Key(6, 1));
+    EXPECT_EQ(Probe(32, Key(6, 1), true), TransBusy);
+    ReleaseTT(32, Key(6, 1));
+    EXPECT_EQ(Probe(32, Key(6, 1), true), TransNone);
+    EXPECT_TRUE(marked);  // now this probe's own mark
+    ReleaseTT(32, Key(6, 1));
+    ReleaseTT(32, Key(6, 1));  // nothing left to give back: stays at zero
+    EXPECT_EQ(Probe(32, Key(6, 1), true), TransNone);
+
+    // The partner slot of a bucket, and other depths, are found too.
+    StoreTT(32, Key(2, 7), -100, 100, 0, 50, false, 0);
+    EXPECT_EQ(Probe(32, Key(2, 8)), TransNone);  // reserves slot 3
+    EXPECT_EQ(Probe(32, Key(2, 8), true), TransBusy);
+    ReleaseTT(16, Key(2, 8));  // not the marked depth: no change
+    EXPECT_EQ(Probe(32, Key(2, 8), true), TransBusy);
+    ReleaseTT(32, Key(2, 8));
+    EXPECT_EQ(Probe(32, Key(2, 8), true), TransNone);
+}
+
+// Eight threads mark and release the same entries at once, as searchers of
+// one node do: no count is lost, so every entry ends unmarked, and the
+// entries keep their results.
+TEST_F(TransTableTest, EightThreadsMarkAndReleaseWithoutLosingCountsThread) {
+    ShareTable(true);
+    const uint64_t keys[4] = {Key(0, 11), Key(4, 12), Key(8, 13), Key(12, 14)};
+    for (int k = 0; k < 4; k++) StoreTT(32, keys[k], -100, 100, 0x1070C + k, 10 * k, false, 0);
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(8, 0);
+    for (int t = 0; t < 8; t++)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20000; i++) {
+                uint64_t key = keys[(i + t) % 4];
+                int m = 0, sc = 0;
+                bool th = false, mk = false;
+                if (ProbeTT(32, key, 0, false, &m, &th, &sc, &mk) != TransExact || !mk || m != 0x1070C + (i + t) % 4)
+                    wrong[t]++;
+                ReleaseTT(32, key);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < 8; t++) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    for (int k = 0; k < 4; k++) {
+        EXPECT_EQ(Probe(32, keys[k], true), TransExact);
+        EXPECT_EQ(score, 10 * k);
+    }
 }
