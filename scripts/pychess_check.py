@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+"""The pychess check, headless: pychess's own engine code finds Kiv as a UCI
+engine, lists it among the analysers with its options, and analyses a
+position loaded from a FEN (Black to move, no castling rights by default):
+every analysis line must start with a legal move of that position.
+
+    /usr/bin/python3 scripts/pychess_check.py [--kiv PATH] [--fen FEN] [--seconds N]
+
+Runs in a fresh home directory, so pychess's engine list (engines.json) and
+Kiv's log land there. Exit status 0 when every check passed or pychess is not
+installed (skipped, with a message), 1 when a check failed.
+"""
+import argparse
+import asyncio
+import os
+import shutil
+import sys
+import tempfile
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+parser = argparse.ArgumentParser()
+parser.add_argument("--kiv", default=os.path.join(root, "build", "kiv"))
+parser.add_argument("--fen", default="r3k2r/pp3ppp/2n5/3q4/3P4/2P2N2/P4PPP/R2QR1K1 b - - 0 14")
+parser.add_argument("--seconds", type=float, default=5)
+args = parser.parse_args()
+
+home = tempfile.mkdtemp(prefix="kiv-pychess-")
+os.environ["HOME"] = home
+os.environ["XDG_CONFIG_HOME"] = os.path.join(home, "config")
+os.environ["XDG_DATA_HOME"] = os.path.join(home, "data")
+try:
+    import gi
+    gi.require_version("Gtk", "3.0")
+    from pychess.Players import engineNest
+    from pychess.Utils.Board import Board
+    from pychess.Utils.Move import parseAny
+    from pychess.Utils.const import ANALYZING, NORMALCHESS
+except ImportError as error:
+    print(f"SKIP: pychess cannot be imported ({error})")
+    sys.exit(0)
+
+failures = []
+
+
+def check(condition, text):
+    print(("ok:   " if condition else "FAIL: ") + text)
+    if not condition:
+        failures.append(text)
+
+
+# Kiv's working directory is the one of its binary: a copy keeps the log here.
+kiv = os.path.join(home, "kiv", "kiv")
+os.makedirs(os.path.dirname(kiv))
+shutil.copy(args.kiv, kiv)
+
+check(engineNest.is_uci(kiv), "pychess's protocol probe takes Kiv for a UCI engine")
+
+discoverer = engineNest.EngineDiscoverer()
+discoverer.engines = []
+discoverer.addEngine("Kiv", kiv, "uci", None, None)
+# Only Kiv is discovered, not the other engines installed on the machine.
+find_engines = discoverer.pre_discover
+
+
+def pre_discover():
+    find_engines()
+    discoverer.toBeRechecked = {k: v for k, v in discoverer.toBeRechecked.items() if k == "Kiv"}
+
+
+discoverer.pre_discover = pre_discover
+loop = asyncio.new_event_loop()
+asyncio.set_event_loop(loop)
+discovered = asyncio.Event()
+discoverer.connect("all_engines_discovered", lambda *_: discovered.set())
+discoverer.discover()
+loop.run_until_complete(asyncio.wait_for(discovered.wait(), 60))
+engine = discoverer.getEngineByName("Kiv")
+check(engine is not None, "discovery keeps Kiv in the engine list")
+if engine is None:
+    sys.exit(1)
+options = [option["name"] for option in engine.get("options", [])]
+check("Hash" in options and "Threads" in options and "OwnBook" in options, f"options read: {options}")
+check(engine in discoverer.getAnalyzers(), "Kiv is listed among the analysers")
+
+
+async def analyse():
+    analyzer = await discoverer.initAnalyzerEngine(engine, ANALYZING, NORMALCHESS)
+    lines = []
+    analyzer.connect("analyze", lambda _, analysis: lines.extend(a for a in analysis if a))
+    ready = asyncio.Event()
+    analyzer.start(ready, set())
+    await ready.wait()
+    board = Board(setup=args.fen)
+    analyzer.setBoard(board)
+    await asyncio.sleep(args.seconds)
+    analyzer.kill(0)
+    return board, lines
+
+
+board, lines = loop.run_until_complete(analyse())
+check(len(lines) > 0, f"{len(lines)} analysis lines of the FEN {args.fen}")
+bad = []
+for ply, moves, score, depth, nps in lines:
+    try:
+        parseAny(board, moves[0])
+    except Exception:
+        bad.append(" ".join(moves))
+check(not bad, "every line starts with a legal move of the FEN" + (f" (not: {bad[:3]})" if bad else ""))
+if lines:
+    ply, moves, score, depth, nps = lines[-1]
+    print(f"      last line: depth {depth} score {score} pv {' '.join(moves)}")
+print(f"files in {home}")
+sys.exit(1 if failures else 0)
