@@ -9,6 +9,7 @@
 #include "frontend/config.h"
 #include "frontend/state.h"
 #include "search/control.h"
+#include "search/timecontrol.h"
 #include "search/transposition.h"
 
 namespace {
@@ -48,6 +49,11 @@ const char* ClearHash(int, const char*) {
     return nullptr;
 }
 
+const char* SetMoveOverhead(int milliseconds, const char*) {
+    moveOverhead = milliseconds;
+    return nullptr;
+}
+
 const char* SetTablebases(int, const char* path) {
     SetTablebasePath(path);
     return nullptr;
@@ -77,6 +83,8 @@ const EngineOption engineOptions[] = {
      SetLearning},
     {"GaviotaTbPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr, [] { return (const char*)tbPath; },
      SetTablebases},
+    {"Move Overhead", OptionSpin, OfferXboard | OfferUci, 0, MaxMoveOverhead, [] { return moveOverhead; }, nullptr,
+     SetMoveOverhead},
     {"Ponder", OptionCheck, OfferUci, 0, 1, [] { return int(ponderOption); }, nullptr, SetPonder},
     {"Clear Hash", OptionButton, OfferXboard | OfferUci, 0, 0, nullptr, nullptr, ClearHash},
     {nullptr, OptionButton, 0, 0, 0, nullptr, nullptr, nullptr},

@@ -19,6 +19,7 @@
 #include "search/report.h"
 #include "search/rootmoves.h"
 #include "search/search.h"
+#include "search/timecontrol.h"
 
 namespace {
 
@@ -206,7 +207,9 @@ struct GoRequest {
     bool infinite = false;
     bool ponder = false;
     long long depth = 0, nodes = 0, mate = 0, moveTime = 0;
-    long long time[2] = {-1, -1}, increment[2] = {0, 0}, movesToGo = 0;
+    // The clocks by colour, and whether the interface sent them.
+    long long time[2] = {0, 0}, increment[2] = {0, 0}, movesToGo = 0;
+    bool timed[2] = {false, false};
     std::vector<int> searchMoves;
 };
 
@@ -222,14 +225,22 @@ bool IsGoWord(const std::string& word) {
 GoRequest ReadGo(const Words& words, size_t at) {
     GoRequest go;
     constexpr long long Big = 1LL << 40;
+    // Clocks may be overdrawn; the clock code makes any time safe.
     struct NumberWord {
         const char* name;
         long long* value;
-        long long low;  // smaller values are refused
+        long long low, high;  // values outside are refused
+        bool* given;
     } numbers[] = {
-        {"wtime", &go.time[White], -Big}, {"btime", &go.time[Black], -Big}, {"winc", &go.increment[White], -Big},
-        {"binc", &go.increment[Black], -Big}, {"movestogo", &go.movesToGo, 0}, {"depth", &go.depth, 1},
-        {"nodes", &go.nodes, 1},          {"mate", &go.mate, 1},            {"movetime", &go.moveTime, 1},
+        {"wtime", &go.time[White], -Big, Big, &go.timed[White]},
+        {"btime", &go.time[Black], -Big, Big, &go.timed[Black]},
+        {"winc", &go.increment[White], -Big, Big, nullptr},
+        {"binc", &go.increment[Black], -Big, Big, nullptr},
+        {"movestogo", &go.movesToGo, 0, 1000000, nullptr},
+        {"depth", &go.depth, 1, 1000, nullptr},
+        {"nodes", &go.nodes, 1, Big, nullptr},
+        {"mate", &go.mate, 1, 1000, nullptr},
+        {"movetime", &go.moveTime, 1, Big, nullptr},
     };
     for (size_t i = at; i < words.size(); i++) {
         const std::string& word = words[i];
@@ -256,9 +267,10 @@ GoRequest ReadGo(const Words& words, size_t at) {
             long long value;
             if (i + 1 < words.size() && ReadNumber(words[i + 1], -Big, Big, &value)) {
                 i++;
-                if (value >= n->low)
+                if (value >= n->low && value <= n->high) {
                     *n->value = value;
-                else
+                    if (n->given) *n->given = true;
+                } else
                     SendUci("info string error: go: %s %lld is out of range; ignored", n->name, value);
             } else {
                 SendUci("info string error: go: %s needs a number; ignored", n->name);
@@ -266,6 +278,25 @@ GoRequest ReadGo(const Words& words, size_t at) {
         }
     }
     return go;
+}
+
+// The limits and the clocks of a go for the search. A limit sent without a
+// clock or a move time is the only bound: what UCI does not send does not
+// bound the search. A go with nothing at all searches on the clocks last set.
+void SetSearchLimits(const GoRequest& go) {
+    searchLimits = SearchLimits{};
+    searchLimits.depth = static_cast<int>(go.depth);
+    searchLimits.nodes = go.nodes;
+    searchLimits.moveTime = go.moveTime;
+    searchLimits.mate = static_cast<int>(go.mate);
+    bool clocks = go.timed[White] || go.timed[Black];
+    bool bounded = go.depth || go.nodes || go.mate;
+    searchLimits.infinite = go.infinite || go.ponder || (bounded && !clocks && !go.moveTime);
+    if (!clocks) return;
+    // A clock not sent is taken to read as the other.
+    long long white = go.timed[White] ? go.time[White] : go.time[Black];
+    long long black = go.timed[Black] ? go.time[Black] : go.time[White];
+    SetClocks(game->ToMove, white, black, go.increment[White], go.increment[Black], static_cast<int>(go.movesToGo));
 }
 
 // The book's move for the game, when the book may play it.
@@ -313,6 +344,7 @@ bool HandleGo(const Words& words, size_t at) {
     GoRequest go = ReadGo(words, at);
     stopRequested = ponderHitSeen = false;
     searchMode = go.ponder ? ModePonder : go.infinite ? ModeAnalyze : ModeNormal;
+    SetSearchLimits(go);
     int move = BookMove(go);
     if (!move) {
         SetRootMoves(go.searchMoves.data(), static_cast<int>(go.searchMoves.size()));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +65,7 @@ TEST(Uci, OptionsAreListedAndSet) {
                                              "option name OwnBook type check default true\n"
                                              "option name Book Learning type check default false\n"
                                              "option name GaviotaTbPath type string default TB\n"
+                                             "option name Move Overhead type spin default 100 min 0 max 10000\n"
                                              "option name Ponder type check default false\n"
                                              "option name Clear Hash type button\n"
                                              "uciok\n");
@@ -71,12 +74,13 @@ TEST(Uci, OptionsAreListedAndSet) {
     // shows the values now set.
     kiv.Send("setoption name hash value 16\nsetoption name THREADS value 3\nsetoption name ownbook value false\n"
              "setoption name GaviotaTbPath value /no such/dir\nsetoption name Ponder value true\n"
-             "setoption name Clear Hash\nuci\n");
+             "setoption name move overhead value 250\nsetoption name Clear Hash\nuci\n");
     EXPECT_TRUE(kiv.WaitFor("option name Hash type spin default 16 min 1 max 65536\n"
                             "option name Threads type spin default 3 min 1 max 256\n"
                             "option name OwnBook type check default false\n"
                             "option name Book Learning type check default false\n"
                             "option name GaviotaTbPath type string default /no such/dir\n"
+                            "option name Move Overhead type spin default 250 min 0 max 10000\n"
                             "option name Ponder type check default true\n"))
         << kiv.Output();
     kiv.Send("setoption name GaviotaTbPath value <empty>\nuci\n");
@@ -87,6 +91,7 @@ TEST(Uci, OptionsAreListedAndSet) {
         {"setoption name Hash", "option Hash: a number is needed; unchanged"},
         {"setoption name Threads value x", "option Threads: not a number; unchanged"},
         {"setoption name OwnBook value maybe", "option OwnBook: not 0 or 1; unchanged"},
+        {"setoption name Move Overhead value -1", "option Move Overhead: value out of range; unchanged"},
         {"setoption name Nullmove value true", "unknown option Nullmove"},
         {"setoption name", "setoption needs name NAME [value VALUE]"},
         {"setoption value 3", "setoption needs name NAME [value VALUE]"},
@@ -191,6 +196,7 @@ TEST(Uci, GoWithoutAPositionAndBadGoWords) {
         {"go depth x", "info string error: go: depth needs a number; ignored\n"},
         {"go depth", "info string error: go: depth needs a number; ignored\n"},
         {"go depth 0", "info string error: go: depth 0 is out of range; ignored\n"},
+        {"go depth 99999", "info string error: go: depth 99999 is out of range; ignored\n"},
         {"go nodes -5", "info string error: go: nodes -5 is out of range; ignored\n"},
         {"go mate 0", "info string error: go: mate 0 is out of range; ignored\n"},
         {"go movetime 7x", "info string error: go: movetime needs a number; ignored\ninfo string error: go: unknown "
@@ -202,6 +208,68 @@ TEST(Uci, GoWithoutAPositionAndBadGoWords) {
         kiv.Send(std::string(c[0]) + "\n");
         EXPECT_TRUE(kiv.WaitFor(c[1])) << c[0];
         EXPECT_TRUE(kiv.WaitFor("bestmove a1b2\n", 5000)) << c[0];
+    }
+    EndsCleanly(kiv);
+}
+
+long long Milliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The info lines up to the next bestmove, and that line.
+std::string SearchTranscript(KivSession& kiv, int timeoutMs = 20000) {
+    return kiv.WaitForPattern("(info [^\n]*\n)*bestmove [^\n]*\n", timeoutMs);
+}
+
+TEST(Uci, DepthNodesAndMateLimitsEndTheSearch) {
+    KivSession kiv;
+    StartUci(kiv);
+    kiv.Send("position startpos moves e2e4\ngo depth 4\n");
+    std::string depth = SearchTranscript(kiv);
+    EXPECT_NE(depth.find("info depth 4 "), std::string::npos) << depth;
+    EXPECT_EQ(depth.find("info depth 5 "), std::string::npos) << depth;
+    kiv.Send("position startpos\ngo nodes 20000\n");
+    std::string nodes = SearchTranscript(kiv);
+    std::smatch count;
+    ASSERT_TRUE(std::regex_search(nodes, count, std::regex("info nodes (\\d+) nps"))) << nodes;
+    EXPECT_GE(std::stoll(count[1]), 20000);
+    EXPECT_LT(std::stoll(count[1]), 40000) << "the node limit is checked often";
+    // A mate in two found ends the search at once, without a stop.
+    kiv.Send("position fen 7k/8/8/8/8/8/R7/1R4K1 w - - 0 1\ngo mate 2\n");
+    std::string mate = SearchTranscript(kiv);
+    EXPECT_NE(mate.find(" score mate 2 "), std::string::npos) << mate;
+    EXPECT_TRUE(std::regex_search(mate, std::regex("bestmove (a2a7|b1b7)"))) << mate;
+    // Black is mated in one: the score is from the side to move.
+    kiv.Send("position fen 6k1/R7/8/8/8/8/8/1R4K1 b - - 0 1\ngo depth 5\n");
+    std::string mated = SearchTranscript(kiv);
+    EXPECT_NE(mated.find(" score mate -1 "), std::string::npos) << mated;
+    EXPECT_TRUE(std::regex_search(mated, std::regex("bestmove g8[fh]8 ponder b1b8\n"))) << mated;
+    EndsCleanly(kiv);
+}
+
+TEST(Uci, MoveTimeAndClocksAreKept) {
+    KivSession kiv;
+    StartUci(kiv);
+    struct Case {
+        const char* moves;
+        const char* go;
+        long long most;  // milliseconds: the bound the clock gives, and room for a loaded machine
+    } cases[] = {
+        {"", "go movetime 50", 50 + 400},
+        {"", "go wtime 100 btime 100", 100 + 400},
+        {" moves e2e4", "go wtime 600000 btime 100 winc 0 binc 0", 100 + 400},  // Black's clock counts
+        {"", "go wtime 3000 btime 3000 movestogo 1", 3000 + 400},
+    };
+    for (const Case& c : cases) {
+        kiv.Send(std::string("position startpos") + c.moves + "\nisready\n");
+        ASSERT_TRUE(kiv.WaitFor("readyok\n"));
+        long long start = Milliseconds();
+        kiv.Send(std::string(c.go) + "\n");
+        std::string search = SearchTranscript(kiv, 10000);
+        long long took = Milliseconds() - start;
+        EXPECT_FALSE(search.empty()) << c.go;
+        EXPECT_LT(took, c.most) << c.go;
     }
     EndsCleanly(kiv);
 }
