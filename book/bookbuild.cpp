@@ -30,11 +30,13 @@ bool WhiteResult(const char* tag, int* result) {
 
 // Replays one game from the initial position into temp. The ply counter
 // runs on across games: a game's first positions are stored only while the
-// ECO database knows them or the previous game left it low enough.
-void AddGame(FILE* pgn, const PgnHeader& header, int result, KeyValueDb* temp, int* plies) {
+// ECO database knows them or the previous game left it low enough. False
+// after a failed store (reported).
+bool AddGame(FILE* pgn, const PgnHeader& header, int result, KeyValueDb* temp, int* plies) {
     Position* p = NewPosition(InitialFen);
     char token[PgnTokenSize];
-    while (NextPgnMove(pgn, token) == 0) {
+    bool stored = true;
+    while (stored && NextPgnMove(pgn, token) == 0) {
         if (p->Ply >= MaxGamePly) continue;
         int move = ParseSAN(token, p);
         if (!move) continue;
@@ -44,15 +46,27 @@ void AddGame(FILE* pgn, const PgnHeader& header, int result, KeyValueDb* temp, i
         else if (++*plies > OpeningPlies)
             continue;
         if (p->ToMove == Black)
-            AddGameResult(temp, p->HashKey, result, header.whiteElo);
+            stored = AddGameResult(temp, p->HashKey, result, header.whiteElo);
         else
-            AddGameResult(temp, p->HashKey, -result, header.blackElo);
+            stored = AddGameResult(temp, p->HashKey, -result, header.blackElo);
     }
     FreePosition(p);
+    return stored;
+}
+
+// Merges temp into book and closes it; false when either fails (reported).
+bool MergeAndClose(KeyValueDb* temp, KeyValueDb* book) {
+    bool merged = MergeIntoBook(temp, book);
+    if (int error = CloseDatabase(temp)) {
+        Print(0, "Problem with the temporary database: %s\n", DatabaseError(error));
+        merged = false;
+    }
+    return merged;
 }
 
 // Counts the games of pgn into book through temporary databases; false
-// when a temporary database cannot be made or a merge fails.
+// when a temporary database cannot be made or a store or merge fails: a
+// book that misses games must not replace the old one.
 bool CountGames(FILE* pgn, KeyValueDb* book, int level) {
     KeyValueDb* temp = CreateTempDatabase();
     if (!temp) return false;
@@ -61,20 +75,19 @@ bool CountGames(FILE* pgn, KeyValueDb* book, int level) {
     while (ReadPgnHeader(pgn, &header) == 0) {
         int result;
         if (!WhiteResult(header.result, &result)) continue;
-        AddGame(pgn, header, result, temp, &plies);
+        if (!AddGame(pgn, header, result, temp, &plies)) {
+            CloseDatabase(temp);
+            return false;
+        }
         games++;
         if (games % 100 == 0) Print(0, ".");
         if (games % GamesPerMerge == 0) {
             Print(0, "(%d)\n", games);
-            bool merged = MergeIntoBook(temp, book);
-            CloseDatabase(temp);
-            if (!merged || !(temp = CreateTempDatabase())) return false;
+            if (!MergeAndClose(temp, book) || !(temp = CreateTempDatabase())) return false;
         }
     }
     Print(level, "(%d)\n", games);
-    bool merged = MergeIntoBook(temp, book);
-    CloseDatabase(temp);
-    return merged;
+    return MergeAndClose(temp, book);
 }
 
 }  // namespace
@@ -86,7 +99,7 @@ KeyValueDb* CreateTempDatabase() {
     return db;
 }
 
-void AddGameResult(KeyValueDb* db, uint64_t key, int result, int elo) {
+bool AddGameResult(KeyValueDb* db, uint64_t key, int result, int elo) {
     unsigned char bytes[BookRecordSize];
     BookRecord record{};
     int size = 0;
@@ -97,13 +110,14 @@ void AddGameResult(KeyValueDb* db, uint64_t key, int result, int elo) {
     } else if (code != RecordMissing) {
         Print(0, "Problem retrieving data: %s\n", DatabaseError(code));
         Print(0, "%d < %d\n", BookRecordSize, size);
-        return;
+        return false;
     }
     BookRecord game{result > 0, result < 0, result == 0, elo, elo != 0};
     AddBookRecord(record, game);
     EncodeBookRecord(record, bytes);
     if ((code = PutRecord(db, key, bytes, BookRecordSize)) != 0)
         Print(0, "Problem storing data: %s\n", DatabaseError(code));
+    return code == 0;
 }
 
 bool MergeIntoBook(KeyValueDb* tempDb, KeyValueDb* bookDb) {
@@ -137,22 +151,14 @@ bool BuildBook(const char* path, int level) {
     ResetPgnReader();
     Print(level, "   Parsing PGN file %s. '.'= 100 Games\n", path);
     ReleaseDatabase(bookDb);
-    int error = BeginFileRebuild(BookFile, true);
-    KeyValueDb* book = nullptr;
-    if (!error) book = OpenDatabase(RebuildFileName(BookFile), DbAccess::Create, BookCacheBytes, false, &error);
+    int error = 0;
+    KeyValueDb* book = BeginFileRebuild(BookFile, true, BookCacheBytes, &error);
     if (!book) {
         Print(0, "Can't open database: %s\n", DatabaseError(error));
-        AbandonFileRebuild(BookFile);
         fclose(pgn);
         return false;
     }
     bool complete = CountGames(pgn, book, level);
-    CloseDatabase(book);
     fclose(pgn);
-    if (complete && (error = CommitFileRebuild(BookFile)) != 0) {
-        Print(0, "Can't replace %s: %s\n", BookFile, DatabaseError(error));
-        complete = false;
-    }
-    if (!complete) AbandonFileRebuild(BookFile);
-    return complete;
+    return FinishFileRebuild(BookFile, book, complete);
 }

@@ -14,8 +14,9 @@ constexpr int GamesPerMerge = 7000;
 // into place only when complete. True when the games were added.
 bool BuildBook(const char* path, int level);
 // Adds one game to the record of key: result +1, 0 or -1 from the mover's
-// view, elo 0 for no rating.
-void AddGameResult(KeyValueDb* db, uint64_t key, int result, int elo);
+// view, elo 0 for no rating. False (reported) when the record cannot be
+// read or stored.
+bool AddGameResult(KeyValueDb* db, uint64_t key, int result, int elo);
 // Adds every record of tempDb into bookDb; false (reported) when the book
 // cannot take them all, since a partial merge must not replace a book.
 bool MergeIntoBook(KeyValueDb* tempDb, KeyValueDb* bookDb);

@@ -8,7 +8,11 @@
 #include <db.h>
 #include <fcntl.h>
 #include <string>
+#include <vector>
+#include <csignal>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "base/output.h"
@@ -126,19 +130,115 @@ FileState StateOf(const char* file) {
     return state;
 }
 
-// Checks the whole structure of an existing, non-empty file: the library
-// may crash on a damaged file, but its verifier is built to read one.
-int VerifyFile(const char* file, bool quiet) {
+// Reads the little-endian word of bytes at.
+uint32_t Word16(const unsigned char* at) { return at[0] | at[1] << 8; }
+uint32_t Word32(const unsigned char* at) { return Word16(at) | Word16(at + 2) << 16; }
+
+// The page structure of a B-tree file as this engine writes it: a meta page,
+// then pages whose items all lie inside them. The library trusts these
+// offsets and lengths (and its verifier does not always survive a wrong
+// one), so they are checked here first. DB_VERIFY_BAD when one is wrong.
+int CheckPageStructure(int fd, off_t size) {
+    constexpr size_t PageHeader = 26, InternalItem = 12;
+    constexpr int InternalPage = 3, LeafPage = 5, MetaPage = 9, KeyData = 1;
+    unsigned char meta[PageHeader + 16];
+    if (size < static_cast<off_t>(sizeof meta) || pread(fd, meta, sizeof meta, 0) != static_cast<ssize_t>(sizeof meta))
+        return DB_VERIFY_BAD;
+    uint32_t pageSize = Word32(meta + 20);
+    bool sizeOk = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0 && size % pageSize == 0;
+    if (Word32(meta + 12) != DB_BTREEMAGIC || meta[25] != MetaPage || !sizeOk) return DB_VERIFY_BAD;
+    uint32_t pages = static_cast<uint32_t>(size / pageSize);
+    if (Word32(meta + 32) >= pages) return DB_VERIFY_BAD;  // the last page number
+    std::vector<unsigned char> page(pageSize);
+    for (uint32_t number = 1; number < pages; number++) {
+        if (pread(fd, page.data(), pageSize, off_t(number) * pageSize) != static_cast<ssize_t>(pageSize))
+            return DB_VERIFY_BAD;
+        int type = page[25];
+        if (type != InternalPage && type != LeafPage) continue;
+        uint32_t entries = Word16(&page[20]), freeStart = Word16(&page[22]);
+        if (Word32(&page[8]) != number || PageHeader + 2 * entries > freeStart || freeStart > pageSize ||
+            (type == LeafPage && entries % 2 != 0))
+            return DB_VERIFY_BAD;
+        uint32_t itemHeader = type == LeafPage ? 3 : InternalItem;
+        for (uint32_t i = 0; i < entries; i++) {
+            uint32_t at = Word16(&page[PageHeader + 2 * i]);
+            if (at < freeStart || at + itemHeader > pageSize) return DB_VERIFY_BAD;
+            // Records this engine writes are short: never overflow items.
+            if ((page[at + 2] & 0x7F) != KeyData || at + itemHeader + Word16(&page[at]) > pageSize)
+                return DB_VERIFY_BAD;
+            if (type == InternalPage) {
+                uint32_t child = Word32(&page[at + 4]);
+                if (child == 0 || child >= pages) return DB_VERIFY_BAD;
+            }
+        }
+    }
+    return 0;
+}
+
+// Checks the whole structure of an existing, non-empty file: the pages
+// first, then everything with the library's verifier. The library may crash
+// on a damaged file, and so may its own verifier (a division by zero, a
+// double free), so the verifier runs in a child process: a damaged file
+// costs the child, never the engine.
+int VerifyFile(const char* file) {
     struct stat status;
     if (stat(file, &status) != 0) return 0;
     if (!S_ISREG(status.st_mode)) return EINVAL;
     if (status.st_size == 0) return 0;
-    DB* handle = nullptr;
-    int code = db_create(&handle, nullptr, 0);
-    if (code != 0) return code;
-    handle->set_errcall(handle, quiet ? DropLibraryMessage : LogLibraryMessage);
-    // The verifier consumes the handle, whatever its result.
-    return handle->verify(handle, file, nullptr, nullptr, 0);
+    int fd = open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int checked = CheckPageStructure(fd, status.st_size);
+    close(fd);
+    if (checked) return checked;
+    pid_t child = fork();
+    if (child < 0) return errno;
+    if (child == 0) {
+        // Die of the fault itself, without handlers that would report it.
+        for (int fault : {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT}) signal(fault, SIG_DFL);
+        DB* handle = nullptr;
+        if (db_create(&handle, nullptr, 0) != 0) _exit(1);
+        // Silent: a lock another thread held at the fork stays held here.
+        handle->set_errcall(handle, DropLibraryMessage);
+        // The verifier consumes the handle, whatever its result.
+        _exit(handle->verify(handle, file, nullptr, nullptr, 0) == 0 ? 0 : 1);
+    }
+    int result = 0;
+    while (waitpid(child, &result, 0) < 0)
+        if (errno != EINTR) return errno;
+    return WIFEXITED(result) && WEXITSTATUS(result) == 0 ? 0 : DB_VERIFY_BAD;
+}
+
+// The lock of the database set of a directory, held while a file of it is
+// rebuilt, so that two processes never rebuild at once: the second would
+// start from the old file and its rename would drop the first one's work.
+int lockDescriptor = -1;
+int lockDepth = 0;
+
+int LockDatabaseSet(const char* file) {
+    if (lockDepth > 0) {
+        lockDepth++;
+        return 0;
+    }
+    int fd = open(DirectoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        Print(0, "Waiting for another Kiv process to finish writing its databases.\n");
+        while (flock(fd, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            close(fd);
+            return error;
+        }
+    }
+    lockDescriptor = fd;
+    lockDepth = 1;
+    return 0;
+}
+
+void UnlockDatabaseSet() {
+    if (lockDepth == 0 || --lockDepth > 0) return;
+    close(lockDescriptor);  // releases the lock
+    lockDescriptor = -1;
 }
 
 // Handles kept open to the end of the run are closed on the way out, so
@@ -160,7 +260,7 @@ void KeepUntilExit(LazyDatabase& lazy) {
 }  // namespace
 
 KeyValueDb* OpenDatabase(const char* file, DbAccess access, int cacheBytes, bool quiet, int* error) {
-    int code = file ? VerifyFile(file, quiet) : 0;
+    int code = file ? VerifyFile(file) : 0;
     DB* handle = nullptr;
     if (code == 0) code = db_create(&handle, nullptr, 0);
     if (code != 0) {
@@ -179,10 +279,11 @@ KeyValueDb* OpenDatabase(const char* file, DbAccess access, int cacheBytes, bool
     return new KeyValueDb{handle};
 }
 
-void CloseDatabase(KeyValueDb* db) {
-    if (!db) return;
-    db->handle->close(db->handle, 0);
+int CloseDatabase(KeyValueDb* db) {
+    if (!db) return 0;
+    int code = db->handle->close(db->handle, 0);
     delete db;
+    return code;
 }
 
 int GetRecordUpTo(KeyValueDb* db, uint64_t key, void* value, int capacity, int* size) {
@@ -260,22 +361,15 @@ KeyValueDb* UseDatabase(LazyDatabase& lazy) {
         state.size == lazy.failedSize && state.change == lazy.failedChange)
         return nullptr;
     int error = 0;
-    if (state.size >= 0) lazy.db = OpenDatabase(lazy.file, DbAccess::ReadOnly, 0, true, &error);
+    if (state.size >= 0) {
+        lazy.db = OpenDatabase(lazy.file, DbAccess::ReadOnly, 0, true, &error);
+        if (!lazy.db) Print(0, "%s is no usable database (%s); going on without it.\n", lazy.file, DatabaseError(error));
+    }
     lazy.failed = !lazy.db;
     lazy.failedDevice = state.device;
     lazy.failedInode = state.inode;
     lazy.failedSize = state.size;
     lazy.failedChange = state.change;
-    lazy.writable = false;
-    if (lazy.db) KeepUntilExit(lazy);
-    return lazy.db;
-}
-
-KeyValueDb* UseDatabaseForWriting(LazyDatabase& lazy, int* error) {
-    if (lazy.db && lazy.writable) return lazy.db;
-    ReleaseDatabase(lazy);
-    lazy.db = OpenDatabase(lazy.file, DbAccess::Create, 0, false, error);
-    lazy.writable = lazy.db != nullptr;
     if (lazy.db) KeepUntilExit(lazy);
     return lazy.db;
 }
@@ -283,22 +377,15 @@ KeyValueDb* UseDatabaseForWriting(LazyDatabase& lazy, int* error) {
 void ReleaseDatabase(LazyDatabase& lazy) {
     CloseDatabase(lazy.db);
     lazy.db = nullptr;
-    lazy.writable = false;
     lazy.failed = false;
 }
+
+namespace {
 
 const char* RebuildFileName(const char* file) {
     static char name[1100];
     snprintf(name, sizeof name, "%s.new", file);
     return name;
-}
-
-int BeginFileRebuild(const char* file, bool keepContents) {
-    std::string side = RebuildFileName(file);
-    if (unlink(side.c_str()) != 0 && errno != ENOENT) return errno;
-    if (!keepContents) return 0;
-    int error = CopyFile(file, side.c_str());
-    return error == ENOENT && access(file, F_OK) != 0 ? 0 : error;
 }
 
 int CommitFileRebuild(const char* file) {
@@ -310,4 +397,42 @@ int CommitFileRebuild(const char* file) {
     return 0;
 }
 
-void AbandonFileRebuild(const char* file) { unlink(RebuildFileName(file)); }
+}  // namespace
+
+KeyValueDb* BeginFileRebuild(const char* file, bool keepContents, int cacheBytes, int* error) {
+    if ((*error = LockDatabaseSet(file)) != 0) return nullptr;
+    std::string side = RebuildFileName(file);
+    if (unlink(side.c_str()) != 0 && errno != ENOENT) {
+        *error = errno;
+    } else if (keepContents) {
+        *error = CopyFile(file, side.c_str());
+        if (*error == ENOENT && access(file, F_OK) != 0) *error = 0;
+    }
+    KeyValueDb* db = *error ? nullptr : OpenDatabase(side.c_str(), DbAccess::Create, cacheBytes, false, error);
+    if (!db) {
+        unlink(side.c_str());
+        UnlockDatabaseSet();
+    }
+    return db;
+}
+
+bool FinishFileRebuild(const char* file, KeyValueDb* db, bool complete) {
+    // The library writes what it still holds on closing: a full disk may
+    // show only here.
+    if (int error = CloseDatabase(db)) {
+        Print(0, "Can't write %s: %s\n", RebuildFileName(file), DatabaseError(error));
+        complete = false;
+    }
+    if (complete) {
+        if (int error = CommitFileRebuild(file)) {
+            Print(0, "Can't replace %s: %s\n", file, DatabaseError(error));
+            complete = false;
+        }
+    }
+    if (!complete) {
+        unlink(RebuildFileName(file));
+        Print(0, "%s is left as it was.\n", file);
+    }
+    UnlockDatabaseSet();
+    return complete;
+}

@@ -17,11 +17,14 @@ enum class DbAccess { ReadOnly, Create };
 
 // Opens a B-tree file (a temporary database when file is null) with the
 // given cache size (0 for the library's default). An existing file is
-// verified first, so that a damaged or foreign file is refused instead of
-// read. On failure returns null with the code in *error. The library's own
-// messages go to the log only, or nowhere when quiet is set.
+// verified first, in a child process, so that a damaged or foreign file is
+// refused instead of read and cannot take the engine down. On failure
+// returns null with the code in *error. The library's own messages go to
+// the log only, or nowhere when quiet is set.
 KeyValueDb* OpenDatabase(const char* file, DbAccess access, int cacheBytes, bool quiet, int* error);
-void CloseDatabase(KeyValueDb* db);
+// Closes the database (null is allowed), writing out what the library still
+// holds: 0 or an error code (a full disk, for one).
+int CloseDatabase(KeyValueDb* db);
 // Fetches the record of key into value: 0 when it holds exactly size bytes,
 // RecordMissing, RecordWrongSize, or a library error code.
 int GetRecord(KeyValueDb* db, uint64_t key, void* value, int size);
@@ -42,32 +45,33 @@ void CloseCursor(DbCursor* cursor);
 // A process-wide read handle of a database file, opened on first use and
 // kept open. After a failed open it is tried again only when the file has
 // changed (appeared, been replaced or rewritten), so that a missing or
-// foreign file costs a status query per use, not an open.
+// foreign file costs a status query per use, not an open; a file that is
+// there but cannot be used is reported once per such change.
 struct LazyDatabase {
     const char* file;
     KeyValueDb* db = nullptr;
-    bool writable = false;
     bool failed = false;
     dev_t failedDevice = 0;
     ino_t failedInode = 0;
     off_t failedSize = -1;
     long long failedChange = 0;
 };
-// The open handle (read-only unless writable was requested), or null.
+// The read-only handle, or null.
 KeyValueDb* UseDatabase(LazyDatabase& lazy);
-// Opens the file for writing (creating it), reopening a read-only handle.
-KeyValueDb* UseDatabaseForWriting(LazyDatabase& lazy, int* error);
 // Closes the handle; the next use opens the file again.
 void ReleaseDatabase(LazyDatabase& lazy);
 
-// A database file is rebuilt under a side name and moved into place only when
-// complete, so that a build killed at any moment leaves the old file intact.
-// Starts the side file "<file>.new": a copy of file when keepContents is set
-// and the file exists, else absent. 0 or a system error code.
-int BeginFileRebuild(const char* file, bool keepContents);
-// Flushes the side file to disk and renames it over file. 0 or an error code.
-int CommitFileRebuild(const char* file);
-// Removes the side file of an abandoned rebuild.
-void AbandonFileRebuild(const char* file);
-// The name of the side file (a static buffer).
-const char* RebuildFileName(const char* file);
+// A database file is only ever written through a rebuild: under a side name
+// "<file>.new", moved into place only when complete, so that a build killed
+// at any moment, or one that meets a full disk, leaves the old file intact.
+// A rebuild holds the lock of its directory's database set, which every
+// Kiv process takes for its rebuilds (the second one waits, and says so).
+// Begins one: takes the lock and opens the side file for writing, a copy of
+// file when keepContents is set and the file exists, else empty. Null (with
+// *error, the lock released, nothing left behind) on failure.
+KeyValueDb* BeginFileRebuild(const char* file, bool keepContents, int cacheBytes, int* error);
+// Ends it: closes db and, when complete and every write succeeded, flushes
+// the side file to disk and renames it over file; otherwise removes the side
+// file and says that file is left as it was. Releases the lock. True when
+// file was replaced.
+bool FinishFileRebuild(const char* file, KeyValueDb* db, bool complete);

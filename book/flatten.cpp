@@ -42,19 +42,11 @@ void FlattenBook(unsigned threshold) {
     KeyValueDb* book = UseDatabase(bookDb);
     if (!book) return;
     // Written afresh beside the old file, which stays until the copy is complete.
-    int error = BeginFileRebuild(FlatFile, false);
-    KeyValueDb* flat = nullptr;
-    if (!error) flat = OpenDatabase(RebuildFileName(FlatFile), DbAccess::Create, FlatCacheBytes, false, &error);
+    int error = 0;
+    KeyValueDb* flat = BeginFileRebuild(FlatFile, false, FlatCacheBytes, &error);
     if (!flat) {
         Print(0, "Error creating database: %s\n", DatabaseError(error));
-        AbandonFileRebuild(FlatFile);
         return;
     }
-    bool complete = CopyFrequent(book, flat, threshold);
-    CloseDatabase(flat);
-    if (complete && (error = CommitFileRebuild(FlatFile)) != 0) {
-        Print(0, "Can't replace %s: %s\n", FlatFile, DatabaseError(error));
-        complete = false;
-    }
-    if (!complete) AbandonFileRebuild(FlatFile);
+    FinishFileRebuild(FlatFile, flat, CopyFrequent(book, flat, threshold));
 }

@@ -14,6 +14,33 @@ LazyDatabase learnDb{"Learn.db"};
 
 namespace {
 
+constexpr const char* LearnFile = "Learn.db";
+
+// The rebuild of Learn.db that stores go into: one for a whole preference
+// file, or one per store outside of it. A rebuild that could not begin
+// keeps its error, which every store then reports.
+struct LearnRebuild {
+    KeyValueDb* db = nullptr;
+    int error = 0;
+    bool complete = true;
+    bool active = false;
+};
+
+LearnRebuild rebuild;
+
+void BeginLearnRebuild() {
+    // Lookups must not read the file while it is replaced.
+    ReleaseDatabase(learnDb);
+    rebuild = LearnRebuild{};
+    rebuild.db = BeginFileRebuild(LearnFile, true, 0, &rebuild.error);
+    rebuild.active = true;
+}
+
+void FinishLearnRebuild() {
+    if (rebuild.db) FinishFileRebuild(LearnFile, rebuild.db, rebuild.complete);
+    rebuild = LearnRebuild{};
+}
+
 void EncodeLearnRecord(const LearnRecord& r, unsigned char bytes[LearnRecordSize]) {
     for (int i = 0; i < 4; i++) {
         bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(r.flags) >> (8 * i));
@@ -71,12 +98,16 @@ bool LearnLookup(uint64_t key, LearnRecord* record) {
 }
 
 void PutLearnEntry(uint64_t key, int32_t value, int32_t flags) {
-    int error = 0;
-    KeyValueDb* db = UseDatabaseForWriting(learnDb, &error);
+    bool single = !rebuild.active;
+    if (single) BeginLearnRebuild();
     unsigned char bytes[LearnRecordSize];
     EncodeLearnRecord({flags, value}, bytes);
-    if (db) error = PutRecord(db, key, bytes, LearnRecordSize);
-    if (error) Print(0, "PutLearnEntry failed: %s\n", DatabaseError(error));
+    int error = rebuild.db ? PutRecord(rebuild.db, key, bytes, LearnRecordSize) : rebuild.error;
+    if (error) {
+        Print(0, "PutLearnEntry failed: %s\n", DatabaseError(error));
+        rebuild.complete = false;
+    }
+    if (single) FinishLearnRebuild();
 }
 
 void LoadPreferences(const char* path) {
@@ -85,12 +116,12 @@ void LoadPreferences(const char* path) {
         Print(0, "Can't open learn file %s\n", path ? path : "");
         return;
     }
+    BeginLearnRebuild();
     char line[1024];
     while (fgets(line, sizeof line, file))
         if (line[0] != '#') ReadPreferenceLine(line);
     fclose(file);
-    // Lookups reopen the file read-only.
-    ReleaseDatabase(learnDb);
+    FinishLearnRebuild();
 }
 
 void LearnFromSaveFiles() {

@@ -20,9 +20,12 @@ constexpr int LearnAvoided = 2;    // "?": never played
 
 // The learn record of a position key; false when there is none.
 bool LearnLookup(uint64_t key, LearnRecord* record);
-// Stores (replacing) the learn record of key.
+// Stores (replacing) the learn record of key, through a rebuild of
+// Learn.db: the file is never written in place.
 void PutLearnEntry(uint64_t key, int32_t value, int32_t flags);
-// Reads move sequences with marked moves ("e4 e5 Nf3!") and stores the marks.
+// Reads move sequences with marked moves ("e4 e5 Nf3!") and stores the
+// marks, all in one rebuild of Learn.db: the file is replaced only when
+// every mark was stored.
 void LoadPreferences(const char* path);
 // Feeds the save files of earlier runs to the book and deletes them; a file
 // the book could not take is kept, and learning stops there.

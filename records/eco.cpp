@@ -59,26 +59,16 @@ void BuildEcoDatabase(const char* file) {
     }
     // Lookups must not read the file while it is replaced.
     ReleaseDatabase(ecoDb);
-    int error = BeginFileRebuild(EcoFile, false);
-    KeyValueDb* db = error ? nullptr : OpenDatabase(RebuildFileName(EcoFile), DbAccess::Create, 0, false, &error);
+    int error = 0;
+    KeyValueDb* db = BeginFileRebuild(EcoFile, false, 0, &error);
     if (!db) {
         Print(0, "Can't open database: %s\n", DatabaseError(error));
-        AbandonFileRebuild(EcoFile);
         fclose(text);
         return;
     }
     bool complete = StoreEntries(text, db);
-    CloseDatabase(db);
     fclose(text);
-    if (complete && (error = CommitFileRebuild(EcoFile)) != 0) {
-        Print(0, "Can't replace %s: %s\n", EcoFile, DatabaseError(error));
-        complete = false;
-    }
-    if (!complete) {
-        AbandonFileRebuild(EcoFile);
-        return;
-    }
-    Print(0, "\nECO database created.\n");
+    if (FinishFileRebuild(EcoFile, db, complete)) Print(0, "\nECO database created.\n");
 }
 
 const char* EcoLookup(uint64_t key) {

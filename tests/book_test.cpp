@@ -404,6 +404,26 @@ TEST_F(BookTest, ABookThatIsNoRegularFileIsRefusedWithoutReadingIt) {
     EXPECT_EQ(CaptureOutput([] { PutLearnEntry(1, 0, LearnPreferred); }), "PutLearnEntry failed: Invalid argument\n");
 }
 
+// The library's verifier itself crashes on this damage (a double free); it
+// runs in a child process, so the engine only learns that the file is bad,
+// and says so the first time the book is asked.
+TEST_F(BookTest, ADamagedBookIsRefusedOnceWithoutHarmToTheEngine) {
+    Build(Game("[Result \"1-0\"]\n", "1. e4 e5 2. Nf3 1-0"));
+    ReleaseDatabase(bookDb);
+    DamageLeafPage("Book.db");
+    int error = 0;
+    EXPECT_EQ(OpenDatabase("Book.db", DbAccess::ReadOnly, 0, true, &error), nullptr);
+    EXPECT_EQ(error, DB_VERIFY_BAD);
+    std::string text = CaptureOutput([] {
+        Position* p = NewPosition(InitialFen);
+        EXPECT_EQ(ChooseBookMove(p), 0);
+        EXPECT_EQ(ChooseBookMove(p), 0);
+        FreePosition(p);
+    });
+    EXPECT_EQ(text, std::string("Book.db is no usable database (") + DatabaseError(DB_VERIFY_BAD) +
+                        "); going on without it.\n");
+}
+
 TEST_F(BookTest, DamagedBookNeverBreaksProbingFlatteningOrBuilding) {
     // A book of some size: every position of a few hundred short games.
     std::vector<std::pair<std::string, BookRecord>> records;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/notation.h"
 #include "book/bookprobe.h"
 #include "book/learning.h"
@@ -68,6 +70,43 @@ inline std::string ReadFile(const std::string& name) {
 }
 
 inline bool FileExists(const std::string& name) { return access(name.c_str(), F_OK) == 0; }
+
+// Damages a B-tree database file the way a bad sector might: the topmost
+// item of its first leaf page is given a length that runs past the end of
+// the page. The library's verifier itself crashes on such a file.
+inline void DamageLeafPage(const std::string& name) {
+    std::string data = ReadFile(name);
+    auto word = [&](size_t at) { return unsigned(uint8_t(data[at])) | unsigned(uint8_t(data[at + 1])) << 8; };
+    ASSERT_GE(data.size(), 24u) << name;
+    unsigned pageSize = word(20) | word(22) << 16;
+    ASSERT_GE(pageSize, 512u) << name;
+    for (size_t page = pageSize; page + pageSize <= data.size(); page += pageSize) {
+        unsigned entries = word(page + 20);
+        const unsigned LeafPage = 5;
+        if (uint8_t(data[page + 25]) != LeafPage || entries == 0) continue;
+        unsigned top = 0;
+        for (unsigned i = 0; i < entries; i++) top = std::max(top, word(page + 26 + 2 * i));
+        ASSERT_LT(top, pageSize) << name;
+        unsigned length = pageSize - top;
+        data[page + top] = char(length & 0xFF);
+        data[page + top + 1] = char(length >> 8);
+        WriteFile(name, data);
+        return;
+    }
+    FAIL() << name << " has no leaf page";
+}
+
+// Writes an ECO text that classifies every first move, so that each game of
+// a book build stores its first 21 positions.
+inline void WriteFirstMoveEco(const char* name) {
+    Position* start = NewPosition(InitialFen);
+    int moves[MaxMoves];
+    int count = GenLegal(start, moves);
+    std::string eco;
+    for (int i = 0; i < count; i++) eco += std::string("ECO A00 First\n1. ") + MoveToSAN(start, moves[i]) + "\n";
+    FreePosition(start);
+    WriteFile(name, eco);
+}
 
 // Plays space-separated SAN moves on p; fails the test on an illegal one.
 inline void PlaySan(Position* p, const std::string& moves) {

@@ -43,6 +43,9 @@ struct KivOptions {
     // temporary one that is removed with the session.
     std::string dir = {};
     int scriptTimeoutMs = 20000;  // how long RunScript waits for the end
+    // Bytes any file may grow to (writes beyond fail as on a full disk),
+    // 0 for no limit.
+    long long fileSizeLimit = 0;
 };
 
 // The whole content of a file ("" when it cannot be read).
@@ -245,6 +248,11 @@ private:
         if (options.addressLimit) {
             rlimit limit{static_cast<rlim_t>(options.addressLimit), static_cast<rlim_t>(options.addressLimit)};
             setrlimit(RLIMIT_AS, &limit);
+        }
+        if (options.fileSizeLimit) {
+            rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit then fails instead of killing
         }
     }
 

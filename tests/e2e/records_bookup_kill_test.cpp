@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "../records_testing.h"
-#include "board/movegen.h"
 #include "book/bookbuild.h"
 #include "book/bookrecord.h"
 
@@ -29,14 +28,7 @@ bool KillBookupAt(const std::string& dir, const std::string& marker, int delayMs
 class BookupKillTest : public ScratchDirTest {};
 
 TEST_F(BookupKillTest, AKilledBuildLeavesThePreviousBookAsItWas) {
-    // Every first move is classified, so each game stores its first 21 positions.
-    Position* start = NewPosition(InitialFen);
-    int moves[MaxMoves];
-    int count = GenLegal(start, moves);
-    std::string eco;
-    for (int i = 0; i < count; i++) eco += std::string("ECO A00 First\n1. ") + MoveToSAN(start, moves[i]) + "\n";
-    FreePosition(start);
-    WriteFile("eco.txt", eco);
+    WriteFirstMoveEco("eco.txt");
     CaptureOutput([] { BuildEcoDatabase("eco.txt"); });
 
     PlayedGame first = RandomPgnGame(1, 30, "1-0");
