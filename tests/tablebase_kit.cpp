@@ -1,5 +1,7 @@
 // The tablebase access kit on Debian's Gaviota tables: finding tables,
 // indexing positions, reading values, and surviving bad directories.
+#include "tests/e2e/kiv_session.h"  // ScratchDirectory, FileText; first: it sets a warning option
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -204,27 +206,8 @@ TEST_F(TablebaseKit, SmallCacheGivesTheSameValues) {
     EXPECT_EQ(Value3('r', Sq("e1"), Sq("a1"), Sq("e5"), 0), 32767 - 14);
 }
 
-// A scratch directory, removed afterwards.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        char name[] = "/tmp/kiv-tb-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~ScratchDirectory() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    std::string path;
-};
-
 void WriteFile(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string FileBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A directory of table-named entries that are no tables: random bytes, an
@@ -236,7 +219,7 @@ void FillWithGarbage(const std::string& dir) {
     for (char& c : noise) c = static_cast<char>(random());
     WriteFile(dir + "/kqk.gtb.cp4", noise);
     WriteFile(dir + "/krk.gtb.cp4", "");
-    WriteFile(dir + "/kbk.gtb.cp4", FileBytes(TableDirectory(4) + "/kbk.gtb.cp4").substr(0, 100));
+    WriteFile(dir + "/kbk.gtb.cp4", FileText(TableDirectory(4) + "/kbk.gtb.cp4").substr(0, 100));
     fs::create_directory(dir + "/knk.gtb.cp4");
     fs::create_symlink(dir + "/missing", dir + "/kpk.gtb.cp4");
     WriteFile(dir + "/README", "not a table");
@@ -247,13 +230,13 @@ void FillWithGarbage(const std::string& dir) {
 
 TEST(TablebaseKitPaths, BadDirectoriesGiveNoTables) {
     ScratchDirectory empty, garbage;
-    FillWithGarbage(garbage.path);
+    FillWithGarbage(garbage.Path());
     std::string longName = "/tmp/" + std::string(995, 'x');
     std::string manyShort;
     while (manyShort.size() < 1000) manyShort += "a,;";
     for (const std::string& paths :
-         {std::string(""), std::string(",;"), std::string("/no/such/directory"), empty.path, garbage.path,
-          longName, manyShort.substr(0, 1000), garbage.path + "/README", empty.path + ";" + garbage.path}) {
+         {std::string(""), std::string(",;"), std::string("/no/such/directory"), empty.Path(), garbage.Path(),
+          longName, manyShort.substr(0, 1000), garbage.Path() + "/README", empty.Path() + ";" + garbage.Path()}) {
         EXPECT_EQ(Initialise(paths), 0) << paths;
         EXPECT_EQ(Table("q", ""), 0);
         EXPECT_EQ(TbKitReadValue(0, 0, 1), TbKitNoValue);
@@ -263,41 +246,63 @@ TEST(TablebaseKitPaths, BadDirectoriesGiveNoTables) {
 TEST(TablebaseKitPaths, GoodTablesBesideBadOnes) {
     SKIP_WITHOUT_TABLES();
     ScratchDirectory garbage;
-    FillWithGarbage(garbage.path);
+    FillWithGarbage(garbage.Path());
     // The garbage copies of kqk ... kpk mask the good ones whichever comes first.
-    EXPECT_EQ(Initialise(garbage.path + "," + TableDirectory(4)), 0);
-    EXPECT_EQ(Initialise(TableDirectory(4) + ";" + garbage.path), 0);
+    EXPECT_EQ(Initialise(garbage.Path() + "," + TableDirectory(4)), 0);
+    EXPECT_EQ(Initialise(TableDirectory(4) + ";" + garbage.Path()), 0);
     // A sound table beside the garbage is kept, in its scheme or another.
-    fs::remove(garbage.path + "/krk.gtb.cp4");
-    fs::copy_file(TableDirectory(4) + "/krk.gtb.cp4", garbage.path + "/krk.gtb.cp4");
-    EXPECT_EQ(Initialise(garbage.path), 3);
+    fs::remove(garbage.Path() + "/krk.gtb.cp4");
+    fs::copy_file(TableDirectory(4) + "/krk.gtb.cp4", garbage.Path() + "/krk.gtb.cp4");
+    EXPECT_EQ(Initialise(garbage.Path()), 3);
     EXPECT_EQ(Table("q", ""), 0);
     EXPECT_EQ(Value3('r', Sq("e1"), Sq("a1"), Sq("e5"), 0), 32767 - 14);
-    fs::remove(garbage.path + "/krk.gtb.cp4");
-    fs::copy_file(TableDirectory(3) + "/krk.gtb.cp3", garbage.path + "/krk.gtb.cp3");
-    EXPECT_EQ(Initialise(garbage.path), 3);
+    fs::remove(garbage.Path() + "/krk.gtb.cp4");
+    fs::copy_file(TableDirectory(3) + "/krk.gtb.cp3", garbage.Path() + "/krk.gtb.cp3");
+    EXPECT_EQ(Initialise(garbage.Path()), 3);
     EXPECT_EQ(Table("q", ""), 0);
     EXPECT_EQ(Value3('r', Sq("e1"), Sq("a1"), Sq("e5"), 1), -32766 + 14);
     // The broken scheme gives way to the sound one.
-    EXPECT_EQ(Initialise("/no/such;" + garbage.path + ",," + TableDirectory(3)), 3);
+    EXPECT_EQ(Initialise("/no/such;" + garbage.Path() + ",," + TableDirectory(3)), 3);
     EXPECT_GT(Table("q", ""), 0);
+    EXPECT_EQ(Value3('q', Sq("a1"), Sq("b1"), Sq("d5"), 0), 32767 - 9);
+}
+
+// The library trusts the header word at byte 32 (where the block list
+// ends): a table whose word disagrees with its list would crash the first
+// probe, so it is left out like any other broken file.
+TEST(TablebaseKitPaths, ATableWhoseHeaderDisagreesWithItsBlockListIsLeftOut) {
+    SKIP_WITHOUT_TABLES();
+    ScratchDirectory dir;
+    const std::string sound = FileText(TableDirectory(4) + "/kqk.gtb.cp4");
+    fs::copy_file(TableDirectory(4) + "/krk.gtb.cp4", dir.Path() + "/krk.gtb.cp4");
+    for (uint32_t word : {0u, 1u, 59u, 61u, 0x10000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(word);
+        std::string damaged = sound;
+        for (int i = 0; i < 4; i++) damaged[32 + i] = static_cast<char>(word >> (8 * i));
+        WriteFile(dir.Path() + "/kqk.gtb.cp4", damaged);
+        EXPECT_EQ(Initialise(dir.Path()), 3);
+        EXPECT_EQ(Table("q", ""), 0);
+        EXPECT_EQ(Value3('r', Sq("e1"), Sq("a1"), Sq("e5"), 0), 32767 - 14);
+    }
+    WriteFile(dir.Path() + "/kqk.gtb.cp4", sound);
+    EXPECT_EQ(Initialise(dir.Path()), 3);
     EXPECT_EQ(Value3('q', Sq("a1"), Sq("b1"), Sq("d5"), 0), 32767 - 9);
 }
 
 TEST(TablebaseKitPaths, SeveralDirectoriesAndSchemes) {
     SKIP_WITHOUT_TABLES();
     ScratchDirectory some;
-    fs::copy_file(TableDirectory(1) + "/kqk.gtb.cp1", some.path + "/kqk.gtb.cp1");
+    fs::copy_file(TableDirectory(1) + "/kqk.gtb.cp1", some.Path() + "/kqk.gtb.cp1");
     // One scheme is read at a time: the one with the most tables wins.
-    EXPECT_EQ(Initialise(some.path + ";" + TableDirectory(4)), 3);
+    EXPECT_EQ(Initialise(some.Path() + ";" + TableDirectory(4)), 3);
     EXPECT_GT(Table("p", ""), 0);
     EXPECT_EQ(Value3('q', Sq("a1"), Sq("b1"), Sq("d5"), 0), 32767 - 9);
-    fs::remove(some.path + "/kqk.gtb.cp1");
-    fs::copy_file(TableDirectory(4) + "/kqk.gtb.cp4", some.path + "/kqk.gtb.cp4");
-    EXPECT_EQ(Initialise(some.path + "," + TableDirectory(1)), 3);
+    fs::remove(some.Path() + "/kqk.gtb.cp1");
+    fs::copy_file(TableDirectory(4) + "/kqk.gtb.cp4", some.Path() + "/kqk.gtb.cp4");
+    EXPECT_EQ(Initialise(some.Path() + "," + TableDirectory(1)), 3);
     EXPECT_GT(Table("r", ""), 0);
     EXPECT_EQ(Value3('r', Sq("e1"), Sq("a1"), Sq("e5"), 1), -32766 + 14);
-    EXPECT_EQ(Initialise(some.path), 3);
+    EXPECT_EQ(Initialise(some.Path()), 3);
     EXPECT_EQ(Table("r", ""), 0);
     EXPECT_EQ(Value3('q', Sq("a1"), Sq("b1"), Sq("d5"), 1), -32766 + 9);
 }
@@ -306,7 +311,7 @@ TEST(TablebaseKitPaths, SeveralDirectoriesAndSchemes) {
 TEST(TablebaseKitPaths, LongDirectoryName) {
     SKIP_WITHOUT_TABLES();
     ScratchDirectory scratch;
-    std::string dir = scratch.path;
+    std::string dir = scratch.Path();
     while (dir.size() < 1000) dir += "/" + std::string(std::min<size_t>(200, 999 - dir.size()), 'd');
     ASSERT_EQ(dir.size(), 1000u);
     fs::create_directories(dir);

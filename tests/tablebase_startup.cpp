@@ -74,4 +74,21 @@ TEST(TablebaseStartup, SilentWithoutUsableTables) {
     EXPECT_NE(garbage.find("White(1): "), std::string::npos);
 }
 
+// A table with a damaged header (the word at byte 32 zeroed) is left out;
+// the engine plays its ending by search, and the other tables still serve.
+TEST(TablebaseStartup, ADamagedTableIsLeftOutAndTheGameGoesOn) {
+    SKIP_WITHOUT_TABLES();
+    std::string kqk = FileText(TableDirectory(4) + "/kqk.gtb.cp4");
+    kqk.replace(32, 4, 4, '\0');
+    ScratchDirectory dir;
+    std::filesystem::create_directory(dir.Path() + "/TB");
+    std::filesystem::copy_file(TableDirectory(4) + "/krk.gtb.cp4", dir.Path() + "/TB/krk.gtb.cp4");
+    int status = -1;
+    std::string out = RunScript("level fixed/1\nepd 8/8/8/4k3/8/8/8/Q3K3 w - -\ngo\nquit\n", &status,
+                                {.files = {{"TB/kqk.gtb.cp4", kqk}}, .dir = dir.Path()});
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(Occurrences(out, Announcement), 1u) << out;
+    EXPECT_EQ(Occurrences(out, "\033[7mWhite(1): "), 1u) << out;  // its move
+}
+
 }  // namespace

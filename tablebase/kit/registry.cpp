@@ -78,10 +78,12 @@ uint32_t ReadWord(const unsigned char* b) {
 
 // A table file holds, from byte 40 on, the ascending offsets of its
 // compressed blocks: the first is the end of that list, the last the end of
-// the file. The library trusts them, so a file whose list is broken (empty,
-// cut short, not a table) is left out rather than probed.
+// the file; the header word at byte 32 repeats where the list ends. The
+// library trusts them, so a file whose list is broken (empty, cut short,
+// not a table) or whose header disagrees with it is left out rather than
+// probed.
 bool FileIsSound(const fs::path& file) {
-    constexpr uintmax_t ListStart = 40;
+    constexpr uintmax_t ListEndWord = 32, ListStart = 40;
     std::error_code error;
     if (!fs::is_regular_file(file, error)) return false;
     uintmax_t size = fs::file_size(file, error);
@@ -89,10 +91,11 @@ bool FileIsSound(const fs::path& file) {
     FILE* f = fopen(file.c_str(), "rb");
     if (!f) return false;
     bool sound = false;
-    unsigned char word[4];
-    if (fseek(f, ListStart, SEEK_SET) == 0 && fread(word, 1, 4, f) == 4) {
-        uintmax_t listEnd = ReadWord(word);
-        if (listEnd >= ListStart + 8 && listEnd <= size && (listEnd - ListStart) % 4 == 0) {
+    unsigned char header[ListStart + 4];
+    if (fread(header, 1, sizeof header, f) == sizeof header) {
+        uintmax_t listEnd = ReadWord(&header[ListStart]);
+        if (listEnd == ReadWord(&header[ListEndWord]) && listEnd >= ListStart + 8 && listEnd <= size &&
+            (listEnd - ListStart) % 4 == 0) {
             std::vector<unsigned char> list(listEnd - ListStart - 4);
             if (fread(list.data(), 1, list.size(), f) == list.size()) {
                 uintmax_t previous = listEnd;
