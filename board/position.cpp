@@ -90,15 +90,17 @@ int PlausibleCastling(const Position* p, int rights) {
 }
 
 // An en-passant square is kept only where a pawn of the side not to move
-// can just have passed over it and a pawn of the side to move can take it,
-// as a move sets it: the same position then has the same key however it
-// was reached.
+// can just have passed over it (from an empty square, over an empty one)
+// and a pawn of the side to move can take it, as a move sets it: the same
+// position then has the same key however it was reached, and a capture
+// there never lands on a piece.
 int PlausibleEnPassant(const Position* p, int sq) {
     int passedRank = p->ToMove == White ? 5 : 2;
     if (RankOf(sq) != passedRank) return 0;
     int pushed = EnPassantSquare[sq];
+    int origin = 2 * sq - pushed;
     int pawn = p->ToMove == White ? -Pawn : Pawn;
-    if (p->Board[pushed] != pawn) return 0;
+    if (p->Board[pushed] != pawn || p->Board[sq] || p->Board[origin]) return 0;
     bool taker = (FileOf(pushed) > 0 && p->Board[pushed - 1] == -pawn) ||
                  (FileOf(pushed) < 7 && p->Board[pushed + 1] == -pawn);
     return taker ? sq : 0;

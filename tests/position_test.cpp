@@ -113,8 +113,14 @@ TEST(Position, MalformedSetupTextIsClippedSafely) {
     PositionPtr p = Fen("4k3/8/8/8/8/8/8/4K2R w KQkq z9");
     EXPECT_EQ(p->Castle, WhiteShort);
     EXPECT_EQ(p->EnPassant, 0);
-    // An en-passant square without the pawn that passed it is dropped.
+    // An en-passant square without the pawn that passed it is dropped, and
+    // so is one the pawn cannot have passed: the square or the one it came
+    // from is taken. A capture there would land on a piece.
     EXPECT_EQ(Fen("4k3/8/8/8/8/8/8/4K3 b - e3")->EnPassant, 0);
+    EXPECT_EQ(Fen("4k3/8/8/4Pp2/8/8/8/4K3 w - f6")->EnPassant, Sq("f6"));
+    EXPECT_EQ(Fen("4k3/8/5p2/4Pp2/8/8/8/4K3 w - f6")->EnPassant, 0);
+    EXPECT_EQ(Fen("4k3/5p2/8/4Pp2/8/8/8/4K3 w - f6")->EnPassant, 0);
+    EXPECT_EQ(Fen("4k3/8/8/8/3Pp3/3N4/8/4K3 b - d3")->EnPassant, 0);
 }
 
 TEST(Position, EpdOperationAndMoveListLimits) {
