@@ -50,7 +50,23 @@ make_corpus() {  # target
     notation | prefs) seed_lines "$dir" "$root/data/eco.txt" eco '1~2d;200q' ;;
     ecotext) split -l 40 -a 3 <(head -n 800 "$root/data/eco.txt") "$dir/eco-" ;;
     database) make_database_seeds "$dir" ;;
+    tablebase) make_tablebase_seeds "$dir" ;;
   esac
+}
+
+# Table files behind the two bytes that name their material and scheme.
+make_tablebase_seeds() {  # corpus
+  local materials=(kqk krk kbk knk kpk) file name index scheme
+  rm -f "$1"/*.gtb.cp*
+  for file in "$seeds"/tablebase/*.gtb.cp* /usr/share/gaviotatb/gtb*/*.gtb.cp*; do
+    [ -f "$file" ] || continue
+    name="$(basename "$file")"
+    scheme="${name##*.cp}"
+    for index in "${!materials[@]}"; do
+      [ "${materials[$index]}" = "${name%%.*}" ] || continue
+      { printf "$(printf '\\x%02x\\x%02x' "$index" "$((scheme - 1))")"; cat "$file"; } >"$1/seed-$scheme-$name"
+    done
+  done
 }
 
 # Book.db, Learn.db and Eco.db as the engine writes them, from the seeds above.

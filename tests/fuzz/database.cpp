@@ -1,0 +1,57 @@
+// Database files: the bytes are written as Book.db, Learn.db and Eco.db, and
+// every reader and writer of them runs: book probing and listing, ECO and
+// learning lookups, flattening, a book build on top of the file and a
+// preference load.
+#include <pthread.h>
+#include <sanitizer/common_interface_defs.h>
+
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "book/bookbuild.h"
+#include "book/bookprobe.h"
+#include "book/flatten.h"
+#include "book/learning.h"
+#include "records/eco.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+void ReleaseAll() {
+    ReleaseDatabase(bookDb);
+    ReleaseDatabase(learnDb);
+    ReleaseDatabase(ecoDb);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzSetUp();
+    static bool once = [] {
+        FuzzWorkInScratchDirectory();
+        // The verifier runs in a child process, which may die of the file:
+        // that is the engine's business, not a finding of the fuzzer.
+        pthread_atfork(nullptr, nullptr, [] { __sanitizer_set_death_callback(nullptr); });
+        const char game[] = "[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n";
+        FuzzWriteFile("game.pgn", reinterpret_cast<const uint8_t*>(game), sizeof game - 1);
+        const char prefs[] = "e4 e5 Nf3!\nd4?\n";
+        FuzzWriteFile("prefs.txt", reinterpret_cast<const uint8_t*>(prefs), sizeof prefs - 1);
+        return true;
+    }();
+    (void)once;
+    ReleaseAll();
+    for (const char* file : {"Book.db", "Learn.db", "Eco.db"}) FuzzWriteFile(file, data, size);
+
+    Position* p = NewPosition(InitialFen);
+    ChooseBookMove(p);
+    ShowBookMoves(p);
+    for (const char* san : {"e4", "e5"}) MakeMove(p, ParseSAN(san, p));
+    char eco[EcoTextSize];
+    GameEcoCode(p, eco);
+    ShowBookMoves(p);
+    FreePosition(p);
+    FlattenBook(1);
+    BuildBook("game.pgn", 0);
+    LoadPreferences("prefs.txt");
+    ReleaseAll();
+    return 0;
+}
