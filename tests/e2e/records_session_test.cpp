@@ -55,6 +55,17 @@ TEST_F(RecordsSessionTest, EcoCodesNameTheOpeningAndTranspositions) {
     EXPECT_NE(none, std::string::npos) << run;
 }
 
+// The position after 1.e4 e6 2.e5 d5 3.d4 has one key whether its game was
+// played from the start or set up before 3.d4 with the en-passant square d6.
+TEST_F(RecordsSessionTest, TheOpeningIsNamedAfterASetUpWithAnEnPassantSquare) {
+    WriteFile("eco.txt", "ECO C02 French Defense: Advance Variation\n1. e4 e6 2. e5 d5 3. d4\n");
+    std::string run = Run("eco eco.txt\nforce\ne4\ne6\ne5\nd5\nd4\ne\n"
+                          "epd rnbqkbnr/ppp2ppp/4p3/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3\nforce\nd4\ne\nquit\n");
+    size_t played = run.find("Eco code is C02 French Defense: Advance Variation\n");
+    ASSERT_NE(played, std::string::npos) << run;
+    EXPECT_NE(run.find("Eco code is C02 French Defense: Advance Variation\n", played + 1), std::string::npos) << run;
+}
+
 TEST_F(RecordsSessionTest, BookListsTheMovesOfTheGamesItWasBuiltFrom) {
     std::string pgn;
     for (int i = 0; i < 3; i++) pgn += "[Result \"1-0\"]\n[WhiteElo \"2600\"]\n\n1. e4 e5 1-0\n\n";
