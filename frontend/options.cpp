@@ -9,6 +9,7 @@
 #include "frontend/config.h"
 #include "frontend/state.h"
 #include "search/control.h"
+#include "search/rootmoves.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 
@@ -54,6 +55,11 @@ const char* SetMoveOverhead(int milliseconds, const char*) {
     return nullptr;
 }
 
+const char* SetLines(int lines, const char*) {
+    SetSearchLines(lines);
+    return nullptr;
+}
+
 const char* SetTablebases(int, const char* path) {
     SetTablebasePath(path);
     return nullptr;
@@ -87,6 +93,7 @@ const EngineOption engineOptions[] = {
      SetMoveOverhead},
     {"Ponder", OptionCheck, OfferUci, 0, 1, [] { return int(ponderOption); }, nullptr, SetPonder},
     {"Clear Hash", OptionButton, OfferXboard | OfferUci, 0, 0, nullptr, nullptr, ClearHash},
+    {"MultiPV", OptionSpin, OfferXboard | OfferUci, 1, MaxSearchLines, SearchLines, nullptr, SetLines},
     {nullptr, OptionButton, 0, 0, 0, nullptr, nullptr, nullptr},
 };
 

@@ -25,6 +25,10 @@ constexpr size_t PvReserve = 40;
 
 int Percent(long long hits, long long probes) { return probes ? static_cast<int>(hits * 100 / probes) : 0; }
 
+// What the console shows before a line's variation: "[2] ", or nothing in a
+// search of one line.
+std::string LineMark(int line) { return line ? "[" + std::to_string(line) + "] " : ""; }
+
 }  // namespace
 
 int MateMoves(int score) {
@@ -114,9 +118,9 @@ void PrintPV(const char* pv) {
     Print(1, "\n");
 }
 
-void PrintThinkingLine(const char* pv, int score, unsigned time, int depth) {
+void PrintThinkingLine(const char* pv, int score, unsigned time, int depth, int line) {
     Print(1, "%2d  %s %7s  ", depth, TimeText(time), ScoreText(score));
-    PrintPV(pv);
+    PrintPV((LineMark(line) + pv).c_str());
 }
 
 std::string PostedPv(const char* pv) {
@@ -130,8 +134,8 @@ std::string PostedPv(const char* pv) {
     return line;
 }
 
-void PrintThinking(const char* pv, int score, unsigned time, int depth, long long nodes) {
-    PrintThinkingLine(pv, score, time, depth);
+void PrintThinking(const char* pv, int score, unsigned time, int depth, long long nodes, int line) {
+    PrintThinkingLine(pv, score, time, depth, line);
     if (!postMode) return;
     int centipawns = std::clamp(score / 10, -9999, 9999);
     SendNoLog("%d %d %u %lld %s\n", depth, centipawns, time, nodes, PostedPv(pv).c_str());
@@ -141,17 +145,17 @@ void PrintProgress(int depth, unsigned time, int index, int count, const char* m
     PrintNoLog(2, "%2d  %s   %2d/%2d  %s      \r", depth, TimeText(time), index, count, move);
 }
 
-void PrintRootNote(int depth, unsigned time, const char* mark, const char* move) {
-    Print(1, "%2d  %s     %s  %s\n", depth, TimeText(time), mark, move);
+void PrintRootNote(int depth, unsigned time, const char* mark, const char* move, int line) {
+    Print(1, "%2d  %s     %s  %s%s\n", depth, TimeText(time), mark, LineMark(line).c_str(), move);
 }
 
-void PrintFailLow(int depth, unsigned time, long long nodes, const char* move) {
-    PrintRootNote(depth, time, "---", move);
+void PrintFailLow(int depth, unsigned time, long long nodes, const char* move, int line) {
+    PrintRootNote(depth, time, "---", move, line);
     if (postMode) SendNoLog("%d 0 %u %lld %s?\n", depth, time, nodes, move);
 }
 
-void PrintFailHigh(int depth, unsigned time, long long nodes, const char* move) {
-    PrintRootNote(depth, time, "+++", move);
+void PrintFailHigh(int depth, unsigned time, long long nodes, const char* move, int line) {
+    PrintRootNote(depth, time, "+++", move, line);
     if (postMode) SendNoLog("%d 0 %u %lld %s!\n", depth, time, nodes, move);
 }
 
@@ -185,11 +189,12 @@ void ReportLine(const ThinkingLine& l) {
     switch (l.bound) {
         case BoundExact: {
             int whiteScore = l.root->ToMove == White ? l.score : -l.score;
-            PrintThinking(PvText(l.root, l.pv, l.pvLength, l.pvEndsIllegal), whiteScore, l.time, l.depth, l.nodes);
+            PrintThinking(PvText(l.root, l.pv, l.pvLength, l.pvEndsIllegal), whiteScore, l.time, l.depth, l.nodes,
+                          l.line);
             break;
         }
-        case BoundLower: PrintFailHigh(l.depth, l.time, l.nodes, NumberedMove(l.root, l.pv[0])); break;
-        case BoundUpper: PrintFailLow(l.depth, l.time, l.nodes, NumberedMove(l.root, l.pv[0])); break;
+        case BoundLower: PrintFailHigh(l.depth, l.time, l.nodes, NumberedMove(l.root, l.pv[0]), l.line); break;
+        case BoundUpper: PrintFailLow(l.depth, l.time, l.nodes, NumberedMove(l.root, l.pv[0]), l.line); break;
     }
 }
 

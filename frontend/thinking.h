@@ -22,20 +22,23 @@ const char* PvText(Position* root, const int* moves, int length, bool endsIllega
 // indented by 20 blanks.
 void PrintPV(const char* pv);
 // One thinking line (score from White's view), and its one-line interface
-// form when postMode is set.
-void PrintThinking(const char* pv, int score, unsigned time, int depth, long long nodes);
+// form when postMode is set. A search of several lines gives the console
+// line the number of its line before the variation ("[2] 12. Nf3 ..."); the
+// interface form stays as it is. line 0: a search of one line.
+void PrintThinking(const char* pv, int score, unsigned time, int depth, long long nodes, int line = 0);
 // The console's thinking line alone.
-void PrintThinkingLine(const char* pv, int score, unsigned time, int depth);
+void PrintThinkingLine(const char* pv, int score, unsigned time, int depth, int line = 0);
 // A principal variation as a one-line interface form carries it: at most 80
 // characters, ending at a blank that does not follow a move number's dot.
 std::string PostedPv(const char* pv);
 // The overwritten progress line before a root move is searched.
 void PrintProgress(int depth, unsigned time, int index, int count, const char* move);
-// The notes of a first root move failing low and of a later one failing high.
-void PrintFailLow(int depth, unsigned time, long long nodes, const char* move);
-void PrintFailHigh(int depth, unsigned time, long long nodes, const char* move);
+// The notes of a first root move failing low and of a later one failing
+// high; line as for PrintThinking.
+void PrintFailLow(int depth, unsigned time, long long nodes, const char* move, int line = 0);
+void PrintFailHigh(int depth, unsigned time, long long nodes, const char* move, int line = 0);
 // The console's part of those notes alone; mark is "---" or "+++".
-void PrintRootNote(int depth, unsigned time, const char* mark, const char* move);
+void PrintRootNote(int depth, unsigned time, const char* mark, const char* move, int line = 0);
 
 void PrintStatistics(const SearchStatistics& s);
 

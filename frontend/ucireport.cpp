@@ -47,7 +47,9 @@ void ReportProgress(Position*, int depth, unsigned time, int index, int, int mov
 void ReportLine(const ThinkingLine& l) {
     char text[MaxPvLength * 6 + 256];
     LineBuilder line{text, sizeof text};
-    line.Add("info depth %d seldepth %d score %s", l.depth, l.selDepth, UciScoreText(l.score).text);
+    line.Add("info depth %d seldepth %d", l.depth, l.selDepth);
+    if (l.line) line.Add(" multipv %d", l.line);
+    line.Add(" score %s", UciScoreText(l.score).text);
     if (l.bound == BoundLower) line.Add(" lowerbound");
     if (l.bound == BoundUpper) line.Add(" upperbound");
     line.Add(" nodes %lld nps %lld time %lld hashfull %d tbhits %d", l.nodes, NodesPerSecond(l.nodes, l.time),

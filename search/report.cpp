@@ -4,7 +4,8 @@
 #include "search/searchdata.h"
 #include "search/timecontrol.h"
 
-PrincipalVariation principalVariation;
+PrincipalVariation searchLines[MaxSearchLines];
+PrincipalVariation& principalVariation = searchLines[0];
 const SearchReporter* searchReporter = nullptr;
 int (*searchInput)(const SearchData* sd) = nullptr;
 

@@ -4,15 +4,15 @@
 #pragma once
 
 #include "board/position.h"
+#include "search/rootmoves.h"
 
 struct SearchData;
 
 // The longest principal variation the root search builds.
 constexpr int MaxPvLength = 256;
 
-// The master thread's principal variation of the current best move, root
-// move first, as last built from the transposition table. It stays when the
-// search ends; a search that established no line (or none ran) leaves length 0.
+// A principal variation, root move first, as last built from the
+// transposition table.
 struct PrincipalVariation {
     int moves[MaxPvLength];
     int length;
@@ -24,7 +24,12 @@ struct PrincipalVariation {
     int score;
     int depth;
 };
-extern PrincipalVariation principalVariation;
+// The master thread's lines, best first: line k + 1 is searchLines[k]. They
+// stay when the search ends.
+extern PrincipalVariation searchLines[MaxSearchLines];
+// Line 1, the principal variation of the current best move. A search that
+// established no line (or none ran) leaves its length 0.
+extern PrincipalVariation& principalVariation;
 
 // A root score is exact, or a bound when the window failed.
 enum ScoreBound { BoundExact, BoundLower, BoundUpper };
@@ -43,6 +48,9 @@ struct ThinkingLine {
     int pvLength;
     bool pvEndsIllegal;
     int selDepth;  // the deepest ply from the root the master reached this iteration
+    // Which of the search's lines this is, from 1, the best; 0 when the
+    // search finds one line only (SetSearchLines).
+    int line;
 };
 
 // The figures a search leaves when it ends.

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "board/movegen.h"
+#include "search/control.h"
 
 namespace {
 
 int allowedMoves[MaxMoves];
 int allowedCount = 0;
+// Read by every search thread as it starts.
+Shared<int> lineCount = 1;
 
 }  // namespace
 
@@ -24,3 +27,7 @@ int GenRootMoves(Position* p, int* list) {
     auto left = [&](int move) { return std::find(allowed, end, move) == end; };
     return static_cast<int>(std::remove_if(list, list + count, left) - list);
 }
+
+void SetSearchLines(int lines) { lineCount = std::clamp(lines, 1, MaxSearchLines); }
+
+int SearchLines() { return lineCount; }

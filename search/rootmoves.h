@@ -1,6 +1,6 @@
 // The root moves a search chooses from: every legal move, or those of a
-// list the front end set (UCI's "go searchmoves"; MultiPV will pick its
-// lines from the same list).
+// list the front end set (UCI's "go searchmoves", xboard's exclude and
+// include), and how many best lines it finds among them (MultiPV).
 #pragma once
 
 #include "board/position.h"
@@ -10,3 +10,12 @@
 void SetRootMoves(const int* moves, int count);
 // The legal moves of p a search may choose from, in generation order.
 int GenRootMoves(Position* p, int* list);
+
+// The most lines one search finds: one for every root move there can be.
+constexpr int MaxSearchLines = 256;
+// How many lines the searches that follow find, each its own root move with
+// its score and principal variation, best first: line 1 is the usual search,
+// line k the best move once lines 1 .. k - 1 are left out. Clamped to
+// [1, MaxSearchLines]; a search finds no more lines than it has root moves.
+void SetSearchLines(int lines);
+int SearchLines();

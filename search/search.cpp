@@ -43,10 +43,41 @@ void ExtendPV(Position* p, int step, PrincipalVariation& pv) {
         pv.endsIllegal = true;
         return;
     }
-    if (step == 1) ponderMove = move;
     MakeMove(p, move);
     ExtendPV(p, step + 1, pv);
     UnmakeMove(p, move);
+}
+
+void BuildLine(Position* p, int rootMove, PrincipalVariation& pv) {
+    pv.moves[0] = rootMove;
+    pv.length = 1;
+    pv.endsIllegal = false;
+    MakeMove(p, rootMove);
+    ExtendPV(p, 1, pv);
+    UnmakeMove(p, rootMove);
+}
+
+// The line's reply to its root move becomes the move to ponder on; a reply
+// that leaves its own king in check is none, and changes nothing.
+void TakePonderMove(const PrincipalVariation& pv) {
+    if (pv.length > 2 || (pv.length == 2 && !pv.endsIllegal)) ponderMove = pv.moves[1];
+}
+
+// Seconds since the search began, for bestMoveTime.
+int ElapsedSeconds() { return static_cast<int>((ReadMilliseconds() - searchStart) / 1000); }
+
+// Puts the lines in score order, best first, equal scores as they stand;
+// the master's line records go with them. True when line 1 changed.
+bool OrderLines(int lines, int* moves, long long* counts, int* scores, bool master) {
+    const int bestMove = moves[0];
+    for (int i = 1; i < lines; i++)
+        for (int j = i; j > 0 && scores[j] > scores[j - 1]; j--) {
+            std::swap(moves[j], moves[j - 1]);
+            std::swap(counts[j], counts[j - 1]);
+            std::swap(scores[j], scores[j - 1]);
+            if (master) std::swap(searchLines[j], searchLines[j - 1]);
+        }
+    return moves[0] != bestMove;
 }
 
 void ReportStatistics() {
@@ -73,13 +104,8 @@ void ReportStatistics() {
 }  // namespace
 
 void BuildPV(Position* p, int rootMove) {
-    PrincipalVariation& pv = principalVariation;
-    pv.moves[0] = rootMove;
-    pv.length = 1;
-    pv.endsIllegal = false;
-    MakeMove(p, rootMove);
-    ExtendPV(p, 1, pv);
-    UnmakeMove(p, rootMove);
+    BuildLine(p, rootMove, principalVariation);
+    TakePonderMove(principalVariation);
 }
 
 void SortRootMoves(int count, int* moves, long long* counts) {
@@ -112,20 +138,26 @@ int RootSearch(SearchData* sd) {
         evalProbes = 0;
         showThinking = searchMode == ModeAnalyze || (searchReporter && searchReporter->linesFromStart);
     }
-    // The master reports on a root position of its own: p changes as it searches.
-    Position* root = master && searchReporter ? CopyPosition(p) : nullptr;
-    auto report = [&](int depth, int score, ScoreBound bound, const int* pv, int length, bool endsIllegal) {
-        searchReporter->line({root, depth, score, bound, Elapsed(), TotalNodes(), pv, length, endsIllegal, sd->selDepth});
-    };
-    auto reportPV = [&](int depth, int score) {
-        const PrincipalVariation& pv = principalVariation;
-        report(depth, score, BoundExact, pv.moves, pv.length, pv.endsIllegal);
-    };
-
     int moves[MaxMoves];
     long long counts[MaxMoves] = {};
     const int count = sd->rootMoveCount = GenRootMoves(p, moves);
-    int estimate = p->Material[side] - p->Material[side ^ 1];
+    // Line k is moves[k], the best of moves[k..] with scores[k]; line 0 is
+    // the usual search, and only it steers the move to play and the clock.
+    const int lines = std::min(SearchLines(), count);
+    int scores[MaxSearchLines];
+    std::fill(scores, scores + std::max(lines, 1), p->Material[side] - p->Material[side ^ 1]);
+    int& estimate = scores[0];
+    // The master reports on a root position of its own: p changes as it searches.
+    Position* root = master && searchReporter ? CopyPosition(p) : nullptr;
+    auto report = [&](int line, int depth, int score, ScoreBound bound, const int* pv, int length, bool endsIllegal) {
+        searchReporter->line({root, depth, score, bound, Elapsed(), TotalNodes(), pv, length, endsIllegal,
+                              sd->selDepth, lines > 1 ? line + 1 : 0});
+    };
+    auto reportLine = [&](int line, int depth, int score) {
+        const PrincipalVariation& pv = searchLines[line];
+        report(line, depth, score, BoundExact, pv.moves, pv.length, pv.endsIllegal);
+    };
+
     if (count && MoveIsQuiet(moves[0])) UpdateKillers(sd, moves[0]);
     int lastMate = 0;
     const int lastIteration = searchLimits.depth > 0 ? std::min(searchLimits.depth, MaxIteration) : MaxIteration;
@@ -144,94 +176,114 @@ int RootSearch(SearchData* sd) {
         sd->iteration = n;
         sd->selDepth = 0;
         const long long iterationStart = ReadMilliseconds();
-        int alpha = estimate - AspirationWindow, beta = estimate + AspirationWindow;
-        bool first = true, smooth = true;
-        bool stopped = false;
-        for (int i = 0; i < count && !stopped; i++) {
-            sd->rootMoveIndex = i;
-            int move = moves[i];
-            int depth = (n - 2) * OnePly;
-            long long before = sd->counts[FullNodeCount];
-            const bool talk = root && showThinking;
-            if (talk) searchReporter->progress(root, n, Elapsed(), i + 1, count, move);
+        bool smooth = true;
+        // Searches moves[line..] for the line's move and score; false when stopped.
+        auto searchLine = [&](int line) {
+            const bool best = line == 0;
+            int alpha = scores[line] - AspirationWindow, beta = scores[line] + AspirationWindow;
+            bool first = true;
+            bool stopped = false;
+            for (int i = line; i < count && !stopped; i++) {
+                sd->rootMoveIndex = i;
+                int move = moves[i];
+                int depth = (n - 2) * OnePly;
+                long long before = sd->counts[FullNodeCount];
+                const bool talk = root && showThinking;
+                if (talk) searchReporter->progress(root, n, Elapsed(), i + 1, count, move);
 
-            MakeMove(p, move);
-            if (InCheck(p, p->ToMove)) depth += OnePly;
-            auto searchMove = [&](int a, int b, int type) {
-                return depth >= 0 ? -Search(sd, -b, -a, depth, type, false) : -Quiesce(sd, -b, -a);
-            };
-            // Widens the window upward until the score fits; false if stopped.
-            auto failHigh = [&](int& score) {
-                smooth = false;
-                if (root && showThinking) report(n, score, BoundLower, &move, 1, false);
-                int s = searchMove(score, score + WideningStep, PvNode);
-                if (abortSearch) return false;
-                if (s >= score + WideningStep) {
-                    s = searchMove(s, Infinity, PvNode);
+                MakeMove(p, move);
+                if (InCheck(p, p->ToMove)) depth += OnePly;
+                auto searchMove = [&](int a, int b, int type) {
+                    return depth >= 0 ? -Search(sd, -b, -a, depth, type, false) : -Quiesce(sd, -b, -a);
+                };
+                // Widens the window upward until the score fits; false if stopped.
+                auto failHigh = [&](int& score) {
+                    if (best) smooth = false;
+                    if (root && showThinking) report(line, n, score, BoundLower, &move, 1, false);
+                    int s = searchMove(score, score + WideningStep, PvNode);
                     if (abortSearch) return false;
-                }
-                score = s;
-                return true;
-            };
-
-            int score = searchMove(alpha, beta, first ? PvNode : CutNode);
-            bool established = false;
-            int slot = i;  // where the move stands in the list afterwards
-            if (abortSearch) {
-                stopped = true;
-            } else if (first) {
-                if (score <= alpha) {
-                    smooth = false;
-                    if (root && showThinking) report(n, score, BoundUpper, &move, 1, false);
-                    if (master) rootFailLow = 1;
-                    int s = searchMove(score - WideningStep, score, PvNode);
-                    if (!abortSearch && s <= score - WideningStep) s = searchMove(-Infinity, s, PvNode);
-                    stopped = abortSearch;
+                    if (s >= score + WideningStep) {
+                        s = searchMove(s, Infinity, PvNode);
+                        if (abortSearch) return false;
+                    }
                     score = s;
-                } else if (score >= beta) {
-                    stopped = !failHigh(score);
-                }
-                established = !stopped;
-            } else if (score >= beta) {
-                // A new best move: to the front, the others down by one.
-                for (int j = i; j > 0; j--) {
-                    moves[j] = moves[j - 1];
-                    counts[j] = counts[j - 1];
-                }
-                moves[0] = move;
-                slot = 0;
-                if (MoveIsQuiet(move)) UpdateKillers(sd, move);
-                if (master) {
-                    ponderMove = 0;
-                    bestMoveTime = static_cast<int>((ReadMilliseconds() - searchStart) / 1000);
-                }
-                first = true;
-                stopped = !failHigh(score);
-                established = !stopped;
-            }
-            UnmakeMove(p, move);
-            if (stopped) break;
-            counts[slot] = sd->counts[FullNodeCount] - before;
-            if (established) {
-                estimate = score;
-                if (master) {
-                    BuildPV(p, moves[0]);
-                    principalVariation.score = score;
-                    principalVariation.depth = n;
-                    if (root && showThinking) reportPV(n, score);
-                }
-                alpha = score;
-                beta = score + 1;
-                first = false;
-            }
-            if (master && i == 0 && !rootFailLow && ReadMilliseconds() >= softLimit && timeIsUp(n)) {
-                abortSearch = 1;
-                stopped = true;
-            }
-        }
-        if (stopped) break;
+                    return true;
+                };
 
-        if (root && (showThinking || (n > 3 && IsMateScore(estimate)))) reportPV(n, estimate);
+                int score = searchMove(alpha, beta, first ? PvNode : CutNode);
+                bool established = false;
+                int slot = i;  // where the move stands in the list afterwards
+                if (abortSearch) {
+                    stopped = true;
+                } else if (first) {
+                    if (score <= alpha) {
+                        if (best) smooth = false;
+                        if (root && showThinking) report(line, n, score, BoundUpper, &move, 1, false);
+                        if (master && best) rootFailLow = 1;
+                        int s = searchMove(score - WideningStep, score, PvNode);
+                        if (!abortSearch && s <= score - WideningStep) s = searchMove(-Infinity, s, PvNode);
+                        stopped = abortSearch;
+                        score = s;
+                    } else if (score >= beta) {
+                        stopped = !failHigh(score);
+                    }
+                    established = !stopped;
+                } else if (score >= beta) {
+                    // A new best move of the line: to its front, the others down by one.
+                    for (int j = i; j > line; j--) {
+                        moves[j] = moves[j - 1];
+                        counts[j] = counts[j - 1];
+                    }
+                    moves[line] = move;
+                    slot = line;
+                    if (best && MoveIsQuiet(move)) UpdateKillers(sd, move);
+                    if (master && best) {
+                        ponderMove = 0;
+                        bestMoveTime = ElapsedSeconds();
+                    }
+                    first = true;
+                    stopped = !failHigh(score);
+                    established = !stopped;
+                }
+                UnmakeMove(p, move);
+                if (stopped) break;
+                counts[slot] = sd->counts[FullNodeCount] - before;
+                if (established) {
+                    scores[line] = score;
+                    if (master) {
+                        PrincipalVariation& pv = searchLines[line];
+                        BuildLine(p, moves[line], pv);
+                        if (best) TakePonderMove(pv);
+                        pv.score = score;
+                        pv.depth = n;
+                        if (root && showThinking) reportLine(line, n, score);
+                    }
+                    alpha = score;
+                    beta = score + 1;
+                    first = false;
+                }
+                if (master && i == 0 && !rootFailLow && ReadMilliseconds() >= softLimit && timeIsUp(n)) {
+                    abortSearch = 1;
+                    stopped = true;
+                }
+            }
+            return !stopped;
+        };
+        bool stopped = false;
+        for (int line = 0; line < lines && !stopped; line++) stopped = !searchLine(line);
+        if (stopped) break;
+        if (lines > 1 && OrderLines(lines, moves, counts, scores, master) && master) {
+            ponderMove = 0;
+            TakePonderMove(principalVariation);
+            bestMoveTime = ElapsedSeconds();
+        }
+
+        if (root && (showThinking || (n > 3 && IsMateScore(estimate)))) {
+            if (lines > 1)
+                for (int line = 0; line < lines; line++) reportLine(line, n, scores[line]);
+            else
+                reportLine(0, n, estimate);
+        }
         if (IsMateScore(estimate)) {
             if (lastMate > MateBound && estimate >= lastMate && n > 3) {
                 if (TimedSearch()) break;
@@ -243,7 +295,9 @@ int RootSearch(SearchData* sd) {
         }
         // A mate as short as the one asked for ends the search.
         if (searchLimits.mate > 0 && estimate >= Infinity - (2 * searchLimits.mate - 1)) break;
-        SortRootMoves(count, moves, counts);
+        // The lines keep their order; the moves after them go by node count.
+        const int kept = std::max(lines - 1, 0);
+        SortRootMoves(count - kept, moves + kept, counts + kept);
         if (master) rootFailLow = 0;
         const long long now = ReadMilliseconds();
         currentTime = now;

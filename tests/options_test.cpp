@@ -11,6 +11,7 @@
 #include "frontend/options.h"
 #include "frontend/state.h"
 #include "search/control.h"
+#include "search/rootmoves.h"
 #include "search/transposition.h"
 
 namespace {
@@ -28,6 +29,7 @@ protected:
         bookEnabled = savedBook;
         autoSave = savedAutoSave;
         snprintf(tbPath, sizeof tbPath, "%s", savedPath.c_str());
+        SetSearchLines(1);
     }
     static const EngineOption& Row(const char* name) {
         const EngineOption* o = FindOption(name, false);
@@ -69,6 +71,11 @@ const ValueCase ValueCases[] = {
     {"Book Learning", "1", nullptr, 1},
     {"Book Learning", "0", nullptr, 0},
     {"Book Learning", "on", "not 0 or 1", -1},
+    {"MultiPV", "1", nullptr, 1},
+    {"MultiPV", "4", nullptr, 4},
+    {"MultiPV", "256", nullptr, 256},
+    {"MultiPV", "0", "value out of range", -1},
+    {"MultiPV", "257", "value out of range", -1},
 };
 
 class OptionValues : public Options, public testing::WithParamInterface<ValueCase> {};
@@ -100,6 +107,8 @@ TEST_F(Options, RowsReachTheirSettings) {
     EXPECT_FALSE(bookEnabled);
     EXPECT_EQ(ApplyOption(Row("Book Learning"), "1"), nullptr);
     EXPECT_TRUE(autoSave);
+    EXPECT_EQ(ApplyOption(Row("MultiPV"), "8"), nullptr);
+    EXPECT_EQ(SearchLines(), 8);
     // A path keeps its blanks; a directory without tables is no error.
     EXPECT_EQ(ApplyOption(Row("GaviotaTbPath"), "/no such dir/tb"), nullptr);
     EXPECT_STREQ(tbPath, "/no such dir/tb");

@@ -132,6 +132,22 @@ TEST_F(ThinkingTest, RootNotes) {
     EXPECT_EQ(Output([] { PrintProgress(5, 100, 3, 20, "1. e4"); }), " 5     1.0    3/20  1. e4      \r");
 }
 
+TEST_F(ThinkingTest, LinesOfASeveralLineSearchShowTheirNumberOnTheConsoleOnly) {
+    postMode = 1;
+    EXPECT_EQ(Output([] { PrintThinking("1. d4 d5 ", -34, 5, 3, 17, 2); }),
+              " 3     0.0  -0.034  [2] 1. d4 d5  \n3 -3 5 17 1. d4 d5 \n");
+    EXPECT_EQ(Output([] { PrintFailLow(7, 250, 4000, "12. .. Qd8", 3); }),
+              " 7     2.5     ---  [3] 12. .. Qd8\n7 0 250 4000 12. .. Qd8?\n");
+    EXPECT_EQ(Output([] { PrintFailHigh(10, 6000, 10, "3. Nxe5", 12); }),
+              "10    1:00     +++  [12] 3. Nxe5\n10 0 6000 10 3. Nxe5!\n");
+    // The number counts as a word where the variation wraps.
+    const char* pv = "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O ";
+    postMode = 0;
+    EXPECT_EQ(Output([&] { PrintThinking(pv, -250, 1234, 9, 5000, 1); }),
+              " 9    12.3  -0.250  [1] 1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 \n"
+              "                    6. Re1 b5 7. Bb3 d6 8. c3 O-O  \n");
+}
+
 TEST_F(ThinkingTest, StatisticsBlock) {
     verbosity = 3;
     SearchStatistics s{};

@@ -68,6 +68,7 @@ TEST(Uci, OptionsAreListedAndSet) {
                                              "option name Move Overhead type spin default 100 min 0 max 10000\n"
                                              "option name Ponder type check default false\n"
                                              "option name Clear Hash type button\n"
+                                             "option name MultiPV type spin default 1 min 1 max 256\n"
                                              "uciok\n");
     ASSERT_FALSE(options.empty()) << kiv.Output();
     // Names without regard to case, values with blanks; the handshake

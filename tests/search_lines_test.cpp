@@ -1,0 +1,188 @@
+// Searches for several lines at once (MultiPV): distinct root moves in score
+// order, each with a legal principal variation, reported line by line; the
+// root moves a front end allows; one line reported as before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "search/report.h"
+#include "search/rootmoves.h"
+#include "search_fixture.h"
+
+namespace {
+
+struct Report {
+    int depth, score, line;
+    ScoreBound bound;
+    std::vector<int> pv;
+};
+std::vector<Report> reports;
+
+const SearchReporter Recorder = {
+    [] {},
+    [](Position*, int, unsigned, int, int, int) {},
+    [](const ThinkingLine& l) { reports.push_back({l.depth, l.score, l.line, l.bound, {l.pv, l.pv + l.pvLength}}); },
+    [](const SearchStatistics&) {},
+    true,
+};
+
+class SeveralLines : public SearchFixture {
+protected:
+    void SetUp() override {
+        SearchFixture::SetUp();
+        // Only the iteration limit ends these searches.
+        SetFixedTime(100000);
+        reports.clear();
+        searchReporter = &Recorder;
+    }
+    void TearDown() override {
+        searchReporter = nullptr;
+        SetSearchLines(1);
+        SetRootMoves(nullptr, 0);
+        SearchFixture::TearDown();
+    }
+
+    // Searches fen to the given iteration; the move it plays.
+    static int Search(const char* fen, int iterations) {
+        searchLimits.depth = iterations;
+        Position* p = NewPosition(fen);
+        int move = Think(p);
+        FreePosition(p);
+        return move;
+    }
+
+    // Every move of the line is legal where it is played; a last move that
+    // leaves its king in check is marked as such.
+    static void ExpectLegal(const char* fen, const PrincipalVariation& line) {
+        Position* p = NewPosition(fen);
+        int legal = line.endsIllegal ? line.length - 1 : line.length;
+        for (int i = 0; i < legal; i++) {
+            ASSERT_TRUE(MoveIsValid(p, line.moves[i]) && LegalAfterMake(p, line.moves[i])) << "move " << i;
+            MakeMove(p, line.moves[i]);
+        }
+        if (line.endsIllegal) {
+            EXPECT_FALSE(LegalAfterMake(p, line.moves[legal]));
+        }
+        FreePosition(p);
+    }
+
+    // The lines of the last search: distinct legal root moves, best first.
+    static void ExpectLines(const char* fen, int count, int depth) {
+        std::set<int> rootMoves;
+        for (int k = 0; k < count; k++) {
+            SCOPED_TRACE(testing::Message() << "line " << k + 1);
+            const PrincipalVariation& line = searchLines[k];
+            ASSERT_GE(line.length, 1);
+            EXPECT_TRUE(rootMoves.insert(line.moves[0]).second);
+            EXPECT_EQ(line.depth, depth);
+            if (k > 0) {
+                EXPECT_LE(line.score, searchLines[k - 1].score);
+            }
+            ExpectLegal(fen, line);
+        }
+    }
+
+    // The report of each line that closed the last iteration, in order.
+    static void ExpectLastBlock(int count) {
+        ASSERT_GE(reports.size(), static_cast<size_t>(count));
+        for (int k = 0; k < count; k++) {
+            const Report& r = reports[reports.size() - count + k];
+            EXPECT_EQ(r.line, k + 1);
+            EXPECT_EQ(r.bound, BoundExact);
+            EXPECT_EQ(r.depth, searchLines[k].depth);
+            EXPECT_EQ(r.score, searchLines[k].score);
+            EXPECT_EQ(r.pv, std::vector<int>(searchLines[k].moves, searchLines[k].moves + searchLines[k].length));
+        }
+    }
+};
+
+// Win At Chess positions with one clearly best move.
+const struct {
+    const char* fen;
+    const char* best;
+} WinAtChess[] = {
+    {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -", "Qg6"},
+    {"5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - -", "Rg3"},
+    {"r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - -", "Qxh7+"},
+    {"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - -", "Qc4+"},
+    {"r4q1k/p2bR1rp/2p2Q1N/5p2/5p2/2P5/PP3PPP/R5K1 w - -", "Rf7"},
+    {"3q1rk1/p4pp1/2pb3p/3p4/6Pr/1PNQ4/P1PB1PP1/4RRK1 b - -", "Bh2+"},
+    {"2br2k1/2q3rn/p2NppQ1/2p1P3/Pp5R/4P3/1P3PPP/3R2K1 w - -", "Rxh7"},
+    {"r1b2rk1/ppbn1ppp/4p3/1QP4q/3P4/N4N2/5PPP/R1B2RK1 w - -", "c6"},
+    {"r2q2k1/pp1rbppp/4pn2/2P5/1P3B2/6P1/P3QPBP/1R3RK1 w - -", "c6"},
+};
+
+}  // namespace
+
+TEST_F(SeveralLines, FourDistinctLinesInScoreOrder) {
+    SetSearchLines(4);
+    for (const auto& c : WinAtChess) {
+        SCOPED_TRACE(c.fen);
+        reports.clear();
+        int move = Search(c.fen, 7);
+        Position* p = NewPosition(c.fen);
+        EXPECT_EQ(MoveToSAN(p, move), std::string(c.best));
+        FreePosition(p);
+        EXPECT_EQ(move, searchLines[0].moves[0]);
+        EXPECT_EQ(move, principalVariation.moves[0]);
+        ExpectLines(c.fen, 4, searchLines[0].depth);
+        ExpectLastBlock(4);
+        for (const Report& r : reports) {
+            EXPECT_GE(r.line, 1);
+            EXPECT_LE(r.line, 4);
+        }
+    }
+}
+
+TEST_F(SeveralLines, MoreLinesThanMovesScoreEveryMove) {
+    // Four legal moves.
+    const char* fen = "7k/8/8/8/8/8/6PP/6QK w - -";
+    Position* p = NewPosition(fen);
+    int legal[MaxMoves];
+    int count = GenLegal(p, legal);
+    FreePosition(p);
+    ASSERT_GT(count, 2);
+    SetSearchLines(MaxSearchLines);
+    Search(fen, 5);
+    ExpectLines(fen, count, 5);
+    ExpectLastBlock(count);
+    std::set<int> found, all(legal, legal + count);
+    for (int k = 0; k < count; k++) found.insert(searchLines[k].moves[0]);
+    EXPECT_EQ(found, all);
+}
+
+TEST_F(SeveralLines, ComeFromTheRootMovesAllowed) {
+    const char* fen = "5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - -";
+    Position* p = NewPosition(fen);
+    const int allowed[] = {ParseSAN("Qc4+", p), ParseSAN("Rf3", p), ParseSAN("h6", p)};
+    FreePosition(p);
+    SetRootMoves(allowed, 3);
+    SetSearchLines(2);
+    int move = Search(fen, 6);
+    EXPECT_EQ(move, allowed[0]);
+    ExpectLines(fen, 2, searchLines[0].depth);
+    EXPECT_NE(std::find(allowed, allowed + 3, searchLines[1].moves[0]), allowed + 3);
+}
+
+TEST_F(SeveralLines, OneLineIsReportedWithoutNumber) {
+    const char* fen = WinAtChess[1].fen;
+    for (int lines : {1, 0}) {
+        SetSearchLines(lines);
+        reports.clear();
+        Search(fen, 5);
+        ASSERT_FALSE(reports.empty());
+        for (const Report& r : reports) EXPECT_EQ(r.line, 0);
+    }
+    // A single legal move makes one line however many are asked for.
+    SetSearchLines(3);
+    reports.clear();
+    searchMode = ModeAnalyze;
+    Search("k7/8/8/8/8/8/1r6/K7 w - -", 3);
+    ASSERT_FALSE(reports.empty());
+    for (const Report& r : reports) EXPECT_EQ(r.line, 0);
+}
