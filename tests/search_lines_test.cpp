@@ -186,3 +186,16 @@ TEST_F(SeveralLines, OneLineIsReportedWithoutNumber) {
     ASSERT_FALSE(reports.empty());
     for (const Report& r : reports) EXPECT_EQ(r.line, 0);
 }
+
+TEST_F(SeveralLines, FoundOnSeveralThreadsAlike) {
+    numCPUs = 3;
+    SetSearchLines(3);
+    for (const auto& c : WinAtChess) {
+        SCOPED_TRACE(c.fen);
+        int move = Search(c.fen, 6);
+        Position* p = NewPosition(c.fen);
+        EXPECT_EQ(MoveToSAN(p, move), std::string(c.best));
+        FreePosition(p);
+        ExpectLines(c.fen, 3, searchLines[0].depth);
+    }
+}

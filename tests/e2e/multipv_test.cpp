@@ -1,0 +1,135 @@
+// Several lines at once through the real binary: UCI's MultiPV option with
+// its info lines and searchmoves.
+#include "tests/e2e/kiv_session.h"  // first: it sets a warning option for <regex>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/position.h"
+
+namespace {
+
+// Win At Chess positions (1, 3, 8 and 10) with one clearly best move.
+const struct {
+    const char* fen;
+    const char* best;
+} WinAtChess[] = {
+    {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", "g3g6"},
+    {"5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - - 0 1", "e3g3"},
+    {"r4q1k/p2bR1rp/2p2Q1N/5p2/5p2/2P5/PP3PPP/R5K1 w - - 0 1", "e7f7"},
+    {"2br2k1/2q3rn/p2NppQ1/2p1P3/Pp5R/4P3/1P3PPP/3R2K1 w - - 0 1", "h4h7"},
+};
+
+struct Line {
+    int depth, number;
+    int score;  // mates beyond any centipawn score, nearer ones further out
+    std::vector<std::string> pv;
+};
+
+// The info lines with a line number, in the order sent.
+std::vector<Line> NumberedLines(const std::string& transcript) {
+    std::vector<Line> lines;
+    std::regex info("info depth (\\d+) seldepth \\d+ multipv (\\d+) score (cp|mate) (-?\\d+)( lowerbound| upperbound)? "
+                    "nodes \\d+ nps \\d+ time \\d+ hashfull \\d+ tbhits \\d+ pv ([a-h1-8qrbn ]+)\n");
+    for (std::sregex_iterator m(transcript.begin(), transcript.end(), info), end; m != end; ++m) {
+        if ((*m)[5].matched) continue;  // a bound: the line's move alone
+        int value = std::stoi((*m)[4]);
+        int score = (*m)[3] == "cp" ? value : value > 0 ? 100000 - value : -100000 - value;
+        std::vector<std::string> pv;
+        std::istringstream words((*m)[6]);
+        for (std::string w; words >> w;) pv.push_back(w);
+        lines.push_back({std::stoi((*m)[1]), std::stoi((*m)[2]), score, pv});
+    }
+    return lines;
+}
+
+// Every move of the line is legal where it is played.
+bool LegalLine(const std::string& fen, const std::vector<std::string>& pv) {
+    Position* p = NewPosition(fen.c_str());
+    bool legal = true;
+    for (const std::string& text : pv) {
+        int move = ParseCoordinates(p, text.c_str());
+        if (!move || !MoveIsValid(p, move) || !LegalAfterMake(p, move)) {
+            legal = false;
+            break;
+        }
+        MakeMove(p, move);
+    }
+    FreePosition(p);
+    return legal;
+}
+
+// The search's last lines: count lines numbered 1 .. count at one depth, in
+// score order, with distinct legal first moves; the best move is line 1's.
+void ExpectFinalLines(const std::string& fen, const std::string& transcript, int count, int depth,
+                      std::set<std::string>* firstMoves) {
+    std::vector<Line> lines = NumberedLines(transcript);
+    ASSERT_GE(lines.size(), static_cast<size_t>(count)) << transcript;
+    for (const Line& l : lines) {
+        EXPECT_GE(l.number, 1);
+        EXPECT_LE(l.number, count);
+    }
+    std::vector<Line> last(lines.end() - count, lines.end());
+    for (int k = 0; k < count; k++) {
+        SCOPED_TRACE(testing::Message() << "line " << k + 1 << "\n" << transcript);
+        EXPECT_EQ(last[k].number, k + 1);
+        EXPECT_EQ(last[k].depth, depth);
+        ASSERT_FALSE(last[k].pv.empty());
+        EXPECT_TRUE(firstMoves->insert(last[k].pv[0]).second);
+        EXPECT_TRUE(LegalLine(fen, last[k].pv));
+        if (k > 0) {
+            EXPECT_LE(last[k].score, last[k - 1].score);
+        }
+    }
+    EXPECT_NE(transcript.find("bestmove " + last[0].pv[0]), std::string::npos) << transcript;
+}
+
+std::string SearchTranscript(KivSession& kiv) { return kiv.WaitForPattern("(info [^\n]*\n)*bestmove [^\n]*\n"); }
+
+}  // namespace
+
+TEST(MultiPv, UciListsTheBestLinesInScoreOrder) {
+    KivSession kiv;
+    kiv.Send("uci\nsetoption name MultiPV value 4\n");
+    ASSERT_TRUE(kiv.WaitFor("uciok\n"));
+    for (const auto& c : WinAtChess) {
+        kiv.Send(std::string("position fen ") + c.fen + "\ngo depth 6\n");
+        std::string transcript = SearchTranscript(kiv);
+        std::set<std::string> firstMoves;
+        ExpectFinalLines(c.fen, transcript, 4, 6, &firstMoves);
+        EXPECT_NE(transcript.find(std::string("multipv 1 score ")), std::string::npos);
+        EXPECT_NE(transcript.find(std::string("bestmove ") + c.best), std::string::npos) << transcript;
+    }
+    // Back to one line: the info lines are as they always were.
+    kiv.Send("setoption name MultiPV value 1\nposition fen " + std::string(WinAtChess[1].fen) + "\ngo depth 5\n");
+    std::string single = SearchTranscript(kiv);
+    EXPECT_NE(single.find("info depth 5 "), std::string::npos) << single;
+    EXPECT_EQ(single.find("multipv"), std::string::npos) << single;
+    kiv.Send("quit\n");
+    EXPECT_EQ(kiv.Finish(), 0);
+}
+
+TEST(MultiPv, UciLinesComeFromTheSearchMoves) {
+    KivSession kiv;
+    const std::string fen = WinAtChess[1].fen;
+    kiv.Send("uci\nsetoption name MultiPV value 4\nposition fen " + fen + "\ngo depth 5 searchmoves a2a3 e3g3 b2b3\n");
+    std::string transcript = SearchTranscript(kiv);
+    std::set<std::string> firstMoves;
+    ExpectFinalLines(fen, transcript, 3, 5, &firstMoves);
+    EXPECT_EQ(firstMoves, (std::set<std::string>{"a2a3", "b2b3", "e3g3"}));
+    EXPECT_EQ(transcript.find("multipv 4"), std::string::npos) << transcript;
+    // Out of range: refused, the lines stay as they were.
+    kiv.Send("setoption name MultiPV value 0\nsetoption name MultiPV value 257\nisready\n");
+    EXPECT_TRUE(kiv.WaitFor("info string error: option MultiPV: value out of range; unchanged\n"
+                            "info string error: option MultiPV: value out of range; unchanged\nreadyok\n"));
+    kiv.Send("uci\n");
+    EXPECT_TRUE(kiv.WaitFor("option name MultiPV type spin default 4 min 1 max 256\n"));
+    kiv.Send("quit\n");
+    EXPECT_EQ(kiv.Finish(), 0);
+}
