@@ -113,22 +113,28 @@ inline constexpr struct ScanSquareTable {
     }
 } ScanSquares{};
 
-// The first member of a set in scan order; 0 for the empty set.
-inline int FindSquare(BitBoard b) { return b ? ScanSquares.v[__builtin_clzll(ScanOrder(b))] : 0; }
+// The first member of a set in scan order; 0 for the empty set. A set of
+// one member needs no reordering: its bit gives its square at once.
+inline int FindSquare(BitBoard b) {
+    if (b & (b - 1)) return ScanSquares.v[__builtin_clzll(ScanOrder(b))];
+    return b ? __builtin_clzll(b) : 0;
+}
 
 // Visits the members of a set in scan order, cheaper than FindSquare and
 // ClearMask per member: for (SquareWalk w(b); w;) { int sq = w.Next(); ... }
+// Empty and one-member sets, the common case, are walked as they are.
 class SquareWalk {
 public:
-    constexpr explicit SquareWalk(BitBoard b) : rest(ScanOrder(b)) {}
-    constexpr explicit operator bool() const { return rest != 0; }
+    explicit SquareWalk(BitBoard b) : ordered(b & (b - 1)), rest(ordered ? ScanOrder(b) : b) {}
+    explicit operator bool() const { return rest != 0; }
     int Next() {
         int place = __builtin_clzll(rest);
         rest ^= (BitBoard(1) << 63) >> place;
-        return ScanSquares.v[place];
+        return ordered ? ScanSquares.v[place] : place;
     }
 
 private:
+    bool ordered;
     BitBoard rest;
 };
 

@@ -94,3 +94,20 @@ int StaticExchange(int move, const Position* p) {
     for (int k = n; k >= 1; k--) gain[k - 1] = (k & 1) ? std::min(gain[k - 1], gain[k]) : std::max(gain[k - 1], gain[k]);
     return gain[0];
 }
+
+// After the capture the opponent takes back with its cheapest attacker r
+// (the exchange then at most victim - mover + r, whatever follows), and r
+// is worth at most the cheapest of its direct attackers.
+bool CaptureSurelyLoses(const Position* p, int from, int to) {
+    int loss = ExchangeValue[abs(p->Board[from])] - ExchangeValue[abs(p->Board[to])];
+    if (loss <= 0) return false;
+    const BitBoard* enemy = p->Pieces[p->ToMove ^ 1];
+    BitBoard defenders = p->AttacksTo[to] & enemy[0];
+    if (!defenders) return false;
+    int cheapest = (defenders & enemy[Pawn])                    ? ExchangeValue[Pawn]
+                   : (defenders & (enemy[Knight] | enemy[Bishop])) ? ExchangeValue[Knight]
+                   : (defenders & enemy[Rook])                    ? ExchangeValue[Rook]
+                   : (defenders & enemy[Queen])                   ? ExchangeValue[Queen]
+                                                                  : ExchangeValue[King];
+    return cheapest < loss;
+}

@@ -329,7 +329,7 @@ void GenerateQuiesceCaptures(SearchData* sd, int alpha) {
             int to = v.Next();
             for (SquareWalk a(p->AttacksTo[to] & capturers); a;) {
                 int from = a.Next();
-                add(MakeMoveWord(from, to, MoveCapture));
+                if (!CaptureSurelyLoses(p, from, to)) add(MakeMoveWord(from, to, MoveCapture));
             }
         }
     }
