@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "board/movegen.h"
 #include "board_fixture.h"
+#include "random_games.h"
 #include "search/exchange.h"
 
 namespace {
@@ -37,3 +39,30 @@ TEST(StaticExchange, Figures) {
 }
 
 }  // namespace
+
+// The cheap test never condemns a capture that the exchange finds even or
+// winning, and it does condemn the plain cases.
+TEST(StaticExchange, SureLossesAreLosses) {
+    int condemned = 0, captures = 0;
+    for (uint64_t seed = 1; seed <= 40; seed++)
+        RandomGame(seed, 120, [&](Position* p, int) {
+            int moves[MaxMoves];
+            int count = GenPseudoLegal(moves, p);
+            for (int i = 0; i < count; i++) {
+                int move = moves[i];
+                if (!(move & MoveCapture) || (move & MovePromoAny)) continue;
+                captures++;
+                if (!CaptureSurelyLoses(p, MoveFrom(move), MoveTo(move))) continue;
+                condemned++;
+                EXPECT_LT(StaticExchange(move, p), 0) << "seed " << seed << " ply " << p->Ply << ": " << MoveFrom(move) << "-" << MoveTo(move);
+            }
+        });
+    EXPECT_GT(captures, 10000);
+    EXPECT_GT(condemned, captures / 20);
+    PositionPtr p = Fen("4k3/8/2p5/3p4/8/8/8/3QK3 w - -");
+    EXPECT_TRUE(CaptureSurelyLoses(p.get(), Sq("d1"), Sq("d5")));  // queen for a pawn a pawn defends
+    p = Fen("4k3/8/8/3p4/8/8/3R4/3RK3 w - -");
+    EXPECT_FALSE(CaptureSurelyLoses(p.get(), Sq("d2"), Sq("d5")));  // nobody takes back
+    p = Fen("3qk3/8/8/3n4/8/8/8/3RK3 w - -");
+    EXPECT_FALSE(CaptureSurelyLoses(p.get(), Sq("d1"), Sq("d5")));  // the queen defender is worth more than the loss
+}
