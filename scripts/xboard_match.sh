@@ -2,13 +2,20 @@
 # The real-GUI check: xboard, under a virtual X server, plays Kiv against
 # another engine and its debug log and saved PGN are checked: complete
 # games, no illegal moves or protocol errors from either side, no loss on
-# time or crash of Kiv, pondering seen at work. A separate short run puts
-# Kiv in xboard's analysis mode and checks that its thinking arrives.
+# time or crash of Kiv, pondering seen at work; the clocks are reported
+# (time left at the end of each control, the smallest clock Kiv had). A
+# separate short run puts Kiv in xboard's analysis mode and checks that its
+# thinking arrives.
 #
 #   scripts/xboard_match.sh [options]
 #     --opponent fairymax|phalanx   (default fairymax)
 #     --games N                     (default 10)
-#     --tc "40/1" | "1+1"           moves/minutes or minutes+increment (default 40/1)
+#     --tc "40/1" | "1+1" | "st=1"  moves/minutes, minutes+increment (seconds) or
+#                                   seconds per move; minutes may be m:ss (default 40/1)
+#     --ponder yes|no               pondering (default yes)
+#     --load                        every core busy meanwhile (scripts/cpu_load.sh)
+#     --trace                       time Kiv's own part of each move (strace) and
+#                                   report what the interface adds to it
 #     --positions                   start the games from the FENs below, each with both colours
 #     --analysis                    only the analysis-mode check
 #     --uci                         run Kiv as a UCI engine through Polyglot
@@ -21,7 +28,7 @@
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-opponent=fairymax games=10 tc="40/1" positions=0 analysis=0 uci=0 kiv="" out=""
+opponent=fairymax games=10 tc="40/1" positions=0 analysis=0 uci=0 kiv="" out="" ponder=yes load=0 trace=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --opponent) opponent="$2"; shift 2 ;;
@@ -30,6 +37,9 @@ while [ $# -gt 0 ]; do
     --positions) positions=1; shift ;;
     --analysis) analysis=1; shift ;;
     --uci) uci=1; shift ;;
+    --ponder) ponder="$2"; shift 2 ;;
+    --load) load=1; shift ;;
+    --trace) trace=1; shift ;;
     --kiv) kiv="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
@@ -94,7 +104,20 @@ positions_file="$work/positions.fen"
   done
 } >"$positions_file"
 
-common=(-fcp "$kiv" -fd "$work/kiv" -debugMode true -nameOfDebugFile "$work/debug.log"
+engine="$kiv"
+if [ "$trace" -eq 1 ]; then
+  strace="$(command -v strace)" || skip "strace is needed for --trace"
+  # Each Kiv process traces into kiv.trace.PID: its reads of standard input
+  # and its writes, with the time of each.
+  engine="$strace -f -ff -ttt -e trace=read,write -o $work/kiv.trace $kiv"
+fi
+if [ "$load" -eq 1 ]; then
+  "$root/scripts/cpu_load.sh" &
+  loadPid=$!
+  trap 'kill "$loadPid" 2>/dev/null' EXIT
+fi
+
+common=(-fcp "$engine" -fd "$work/kiv" -debugMode true -nameOfDebugFile "$work/debug.log"
         -saveSettingsOnExit false -popupExitMessage false -autoCallFlag true -testClaims true)
 if [ "$uci" -eq 1 ]; then
   polyglot="$(find_program polyglot polyglot)" || skip "polyglot is not available"
@@ -150,6 +173,7 @@ EOF
 fi
 
 case "$tc" in
+  st=*) seconds="${tc#st=}"; timing=(-st "$((seconds / 60)):$(printf %02d $((seconds % 60)))") ;;
   */*) timing=(-mps "${tc%/*}" -tc "${tc#*/}" -inc -1) ;;
   *+*) timing=(-mps 0 -tc "${tc%+*}" -inc "${tc#*+}") ;;
   *) echo "unknown time control $tc" >&2; exit 2 ;;
@@ -159,13 +183,13 @@ start=()
 
 # A game of 40 moves in a minute takes at most a few minutes.
 timeout $((games * 600 + 120)) "$xvfb" -a "$xboard" "${common[@]}" -scp "$opponentCommand" \
-  -sd "$work/opponent" -matchGames "$games" "${timing[@]}" "${start[@]}" -ponderNextMove true \
+  -sd "$work/opponent" -matchGames "$games" "${timing[@]}" "${start[@]}" -ponderNextMove "$([ "$ponder" = yes ] && echo true || echo false)" \
   -saveGameFile "$work/games.pgn" >/dev/null 2>&1
 echo "xboard ended with status $?"
 
-"$python" - "$work" "$games" "$uci" <<'EOF'
+"$python" - "$work" "$games" "$uci" "$ponder" <<'EOF'
 import re, sys
-work, wanted, uci = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1"
+work, wanted, uci, pondering = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1", sys.argv[4] == "yes"
 pgn = open(f"{work}/games.pgn", errors="replace").read() if __import__("os").path.exists(f"{work}/games.pgn") else ""
 log = open(f"{work}/debug.log", errors="replace").read()
 kivlog = open(f"{work}/kiv/Kiv.log", errors="replace").read() if __import__("os").path.exists(f"{work}/kiv/Kiv.log") else ""
@@ -204,15 +228,110 @@ if uci:
     print(f"Kiv: +{score['win']} ={score['draw']} -{score['loss']} in {len(games)} games; "
           f"{ponders} 'go ponder' and {hits} 'ponderhit' from Polyglot")
 else:
-    ponders = len(re.findall(r"<first *: .*\(in Permanent Brain\)", log))
+    # Kiv's notes on its pondering stay in its log.
+    ponders = kivlog.count("(in Permanent Brain)")
     hits = kivlog.count("PB Hit!")
     print(f"Kiv: +{score['win']} ={score['draw']} -{score['loss']} in {len(games)} games; "
-          f"{ponders} ponder starts seen by xboard, {hits} ponder hits in the last Kiv.log")
-if ponders == 0:
+          f"{ponders} ponder starts and {hits} ponder hits in the last Kiv.log")
+if pondering and ponders == 0:
     failures.append("Kiv never pondered")
 for f in failures: print("FAIL:", f)
 sys.exit(1 if failures else 0)
 EOF
 status=$?
+
+# The clocks as xboard kept them: the "time" it sent before each of Kiv's
+# moves ("otim" for the opponent), in hundredths.
+"$python" - "$work" "$tc" "$trace" <<'EOF'
+import glob, re, statistics, sys
+work, tc, trace = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
+log = open(f"{work}/debug.log", errors="replace").read().splitlines()
+mps = int(tc.split("/")[0]) if "/" in tc else 0
+
+def hundredths_of(text):  # "m" or "m:ss" minutes
+    m, _, sec = text.partition(":")
+    return (int(m) * 60 + (int(sec) if sec else 0)) * 100
+base = hundredths_of(tc.split("/")[1]) if mps else 0
+inc = round(float(tc.split("+")[1]) * 100) if "+" in tc else 0
+
+# Per game: Kiv's clock before each of its moves, the opponent's likewise,
+# and for each Kiv move xboard's time from the line that started it to the
+# move (milliseconds, from the debug log's stamps).
+games, game, last_sent = [], None, None
+for line in log:
+    m = re.match(r"(\d+) ([<>])(first|second) *: (.*)", line)
+    if not m:
+        continue
+    stamp, way, who, text = int(m[1]), m[2], m[3], m[4]
+    if who == "first" and way == ">" and text == "new":
+        game = {"kiv": [], "opponent": [], "walls": []}
+        games.append(game)
+    if game is None:
+        continue
+    if way == ">" and text.startswith("time "):
+        game["kiv" if who == "first" else "opponent"].append(int(text.split()[1]))
+    elif who == "first" and way == ">":
+        last_sent = stamp
+    elif who == "first" and way == "<" and text.startswith("move ") and last_sent is not None:
+        game["walls"].append((text.split()[1], stamp - last_sent))
+games = [g for g in games if g["walls"]]
+
+def seconds(h): return f"{h / 100:.2f}"
+def median(values): return statistics.median(values) if values else None
+lowest = min((min(g["kiv"]) for g in games if g["kiv"]), default=None)
+print(f"clocks: {len(games)} games; Kiv's smallest clock before a move "
+      f"{seconds(lowest) if lowest is not None else '-'} s")
+if mps:
+    for control in (1, 2, 3):
+        left = {who: [g[who][mps * control] - base for g in games if len(g[who]) > mps * control]
+                for who in ("kiv", "opponent")}
+        if left["kiv"]:
+            print(f"  end of control {control}: time left, median over {len(left['kiv'])} games: "
+                  f"Kiv {seconds(median(left['kiv']))} s, opponent "
+                  f"{seconds(median(left['opponent'])) if left['opponent'] else '-'} s")
+else:
+    ends = [g["kiv"][-1] for g in games if g["kiv"]]
+    if ends:
+        print(f"  Kiv's clock before its last move, median {seconds(median(ends))} s")
+
+# Kiv's own share of each move, from its traced reads and writes: from the
+# last line it read before the move to the move's line. xboard's time for
+# the move beyond that is what the interface adds.
+if trace:
+    own = []
+    for path in sorted(glob.glob(f"{work}/kiv.trace.*"), key=lambda p: int(p.rsplit(".", 1)[1])):
+        line_end = None
+        for line in open(path, errors="replace"):
+            m = re.match(r"([\d.]+) (read|write)\((\d+), \"(.*)\", \d+\)\s+=\s+(\d+)", line)
+            if not m:
+                continue
+            stamp, call, fd, data = float(m[1]), m[2], int(m[3]), m[4]
+            if call == "read" and fd == 0 and data.endswith("\\n"):
+                line_end = stamp
+            elif call == "write" and re.match(r"(best)?move ", data) and line_end is not None:
+                own.append((data.split()[1].replace("\\n", ""), (stamp - line_end) * 1000))
+    # Each traced move pairs with the next move of the same text in the log.
+    walls = [w for g in games for w in g["walls"]]
+    added, quick, at = [], [], 0
+    for move, mine in own:
+        for i in range(at, len(walls)):
+            if walls[i][0] == move:
+                added.append(walls[i][1] - mine)
+                # A move Kiv answers at once still takes xboard a while.
+                if mine < 20: quick.append(walls[i][1])
+                at = i + 1
+                break
+    added.sort()
+    if added:
+        n = len(added)
+        q = lambda f: added[min(int(f * len(added)), len(added) - 1)]
+        print(f"  trace: {n} of {len(walls)} moves paired; Kiv's own part median "
+              f"{median([t for _, t in own]):.1f} ms; xboard's time per move "
+              f"beyond it: median {q(0.5):.0f} ms, 90% {q(0.9):.0f} ms, 99% {q(0.99):.0f} ms, "
+              f"most {added[-1]:.0f} ms")
+        if quick:
+            print(f"  moves Kiv answered within 20 ms: {len(quick)}; xboard's time for them median "
+                  f"{median(quick):.0f} ms, most {max(quick):.0f} ms")
+EOF
 echo "logs and games in $work"
 exit $status
