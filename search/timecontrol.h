@@ -29,7 +29,7 @@ extern long long secondTime;
 // Milliseconds the interface adds to every move on its own account (its
 // round trip, a virtual display): every budget leaves it free.
 extern int moveOverhead;
-constexpr int DefaultMoveOverhead = 100;
+constexpr int DefaultMoveOverhead = 120;
 constexpr int MaxMoveOverhead = 10000;
 // Time the clock keeps beyond the overheads: the stop of a search, the
 // move's reply and a busy machine's scheduling take some milliseconds.

@@ -65,7 +65,7 @@ TEST(Uci, OptionsAreListedAndSet) {
                                              "option name OwnBook type check default true\n"
                                              "option name Book Learning type check default false\n"
                                              "option name GaviotaTbPath type string default TB\n"
-                                             "option name Move Overhead type spin default 100 min 0 max 10000\n"
+                                             "option name Move Overhead type spin default 120 min 0 max 10000\n"
                                              "option name Ponder type check default false\n"
                                              "option name Clear Hash type button\n"
                                              "option name MultiPV type spin default 1 min 1 max 256\n"
