@@ -9,6 +9,7 @@
 #include "book/bookrecord.h"
 #include "base/output.h"
 #include "records/eco.h"
+#include "records/inputfile.h"
 #include "records/pgnread.h"
 
 namespace {
@@ -143,7 +144,7 @@ bool MergeIntoBook(KeyValueDb* tempDb, KeyValueDb* bookDb) {
 }
 
 bool BuildBook(const char* path, int level) {
-    FILE* pgn = path ? fopen(path, "r") : nullptr;
+    FILE* pgn = OpenInputFile(path);
     if (!pgn) {
         Print(0, "Can't open bookfile.\n");
         return false;

@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/text.h"
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "book/bookbuild.h"
 #include "base/output.h"
+#include "records/inputfile.h"
+#include "records/pgnwrite.h"
 
 LazyDatabase learnDb{"Learn.db"};
 
@@ -111,14 +114,14 @@ void PutLearnEntry(uint64_t key, int32_t value, int32_t flags) {
 }
 
 void LoadPreferences(const char* path) {
-    FILE* file = path ? fopen(path, "r") : nullptr;
+    FILE* file = OpenInputFile(path);
     if (!file) {
         Print(0, "Can't open learn file %s\n", path ? path : "");
         return;
     }
     BeginLearnRebuild();
     char line[1024];
-    while (fgets(line, sizeof line, file))
+    while (ReadFileLine(file, line, sizeof line))
         if (line[0] != '#') ReadPreferenceLine(line);
     fclose(file);
     FinishLearnRebuild();
@@ -130,8 +133,13 @@ void LearnFromSaveFiles() {
         snprintf(name, sizeof name, "save_%03d.pgn", n);
         struct stat status;
         if (stat(name, &status) != 0) return;
+        // The game of another Kiv in this directory is not over yet.
+        int lock = -1;
+        if (HeldByAnotherKiv(name, &lock)) continue;
         Print(2, "Book learning with save file %s\n", name);
-        if (!BuildBook(name, 9)) return;
-        remove(name);
+        bool learned = BuildBook(name, 9);
+        if (learned) remove(name);
+        if (lock >= 0) close(lock);
+        if (!learned) return;
     }
 }

@@ -28,5 +28,6 @@ void PutLearnEntry(uint64_t key, int32_t value, int32_t flags);
 // every mark was stored.
 void LoadPreferences(const char* path);
 // Feeds the save files of earlier runs to the book and deletes them; a file
-// the book could not take is kept, and learning stops there.
+// the book could not take is kept, and learning stops there. The file of a
+// game another Kiv in this directory is still playing is passed over.
 void LearnFromSaveFiles();

@@ -12,6 +12,7 @@
 #include "frontend/input.h"
 #include "base/output.h"
 #include "frontend/state.h"
+#include "records/inputfile.h"
 #include "search/control.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
@@ -64,7 +65,7 @@ void ApplySetting(const char* key, const char* value) {
 }
 
 bool ReadSettings(const char* file) {
-    FILE* f = fopen(file, "r");
+    FILE* f = OpenInputFile(file);
     if (!f) return false;
     char line[1023];
     while (ReadFileLine(f, line, sizeof line)) {

@@ -63,7 +63,7 @@ void HandleEpd(char* argument) {
 }
 
 void HandleNew(char*) {
-    strcpy(autoSaveFile, NextSaveFileName());
+    StartNewSaveFile();
     forceMode = false;
     Position* p = NewPosition(InitialFen);
     p->BookMisses[White] = p->BookMisses[Black] = 0;

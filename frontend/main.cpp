@@ -1,7 +1,6 @@
 // Kiv: start-up in its fixed order, then the main loop.
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 #include "board/keys.h"
@@ -14,7 +13,6 @@
 #include "base/output.h"
 #include "frontend/state.h"
 #include "frontend/thinking.h"
-#include "records/pgnwrite.h"
 #include "search/control.h"
 #include "search/report.h"
 #include "search/search.h"
@@ -51,7 +49,6 @@ int main(int argc, char** argv) {
     InitRecognizers();
     LearnFromSaveFiles();
     Print(0, "\n");
-    strcpy(autoSaveFile, NextSaveFileName());
     SeedRandom(ReadClock());
     searchReporter = &ConsoleReporter;
     searchInput = CheckInput;

@@ -65,7 +65,7 @@ void MainLoop() {
     engineState = StateInput;
     engineSide = Black;
     while (engineState != StateQuit) {
-        if (autoSave) SaveGame(currentPosition, autoSaveFile);
+        if (autoSave) AutoSaveGame(currentPosition);
         switch (engineState) {
             case StateInput:
                 InputStep();

@@ -21,11 +21,15 @@ void HandleLoad(char* argument) {
         Print(0, "Usage: load <filename>\n");
         return;
     }
+    // The game in progress stays when the file gives none.
     Position* p = NewPosition(InitialFen);
+    if (!LoadGame(p, argument)) {
+        FreePosition(p);
+        return;
+    }
     p->BookMisses[White] = p->BookMisses[Black] = 0;
     FreePosition(currentPosition);
     currentPosition = p;
-    LoadGame(p, argument);
 }
 
 void HandleSave(char* argument) {

@@ -8,5 +8,4 @@ bool forceMode = false;
 bool easyMode = false;
 bool autoSave = false;
 bool bookEnabled = true;
-char autoSaveFile[32] = "save_000.pgn";
 char opponentName[1025] = "Opponent";

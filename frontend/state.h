@@ -20,5 +20,4 @@ extern bool easyMode;
 extern bool autoSave;  // also book learning: the saved games are learned at the next start
 // Whether the engine plays book moves.
 extern bool bookEnabled;
-extern char autoSaveFile[32];
 extern char opponentName[1025];

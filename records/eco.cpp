@@ -7,6 +7,7 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "base/output.h"
+#include "records/inputfile.h"
 
 LazyDatabase ecoDb{"Eco.db"};
 
@@ -24,14 +25,15 @@ void PlayMoveLine(Position* p, char* line) {
 }
 
 // Reads the entries of text into db; false after a failed store (reported).
+// The rest of an over-long line is dropped, so that the pairs stay in step.
 bool StoreEntries(FILE* text, KeyValueDb* db) {
     char nameLine[1023], moveLine[1024];
-    while (fgets(nameLine, sizeof nameLine, text)) {
+    while (ReadFileLine(text, nameLine, sizeof nameLine)) {
         char* cursor = nameLine;
         NextToken(" \t", &cursor);
         char* name = NextToken("]\n\r", &cursor);
         Print(0, ".");
-        if (!fgets(moveLine, sizeof moveLine, text)) break;
+        if (!ReadFileLine(text, moveLine, sizeof moveLine)) break;
         // A name line with nothing after its first word names nothing: its
         // move line is read all the same, so the pairs stay in step.
         if (!name) continue;
@@ -52,7 +54,7 @@ bool StoreEntries(FILE* text, KeyValueDb* db) {
 }  // namespace
 
 void BuildEcoDatabase(const char* file) {
-    FILE* text = file ? fopen(file, "r") : nullptr;
+    FILE* text = OpenInputFile(file);
     if (!text) {
         Print(0, "Can\u00b4t open file %s\n", file ? file : "");
         return;

@@ -10,12 +10,17 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "base/output.h"
+#include "base/text.h"
 #include "records/annotatedpgn.h"
+#include "records/inputfile.h"
 #include "records/pgnread.h"
 #include "search/control.h"
 #include "search/driver.h"
 
 namespace {
+
+// The longest line of a test suite read: far more than any position needs.
+constexpr int EpdLineSize = 1 << 16;
 
 struct Tally {
     int problems = 0;
@@ -94,32 +99,33 @@ void RunTestSuite(const char* fileName) {
         Print(0, "Usage: test <filename>\n");
         return;
     }
-    FILE* in = fopen(fileName, "r");
+    FILE* in = OpenInputFile(fileName);
     if (!in) {
         Print(0, "Couldn't open %s for input.\n", fileName);
         return;
     }
-    FILE* unsolved = fopen("nsolved.epd", "w");
+    FILE* unsolved = fopen(UnsolvedFile, "w");
     Tally tally;
-    char* line = nullptr;
-    size_t capacity = 0;
+    static char line[EpdLineSize], text[EpdLineSize];
     int lineNumber = 0;
-    // Whole lines of any length: a long line must not turn into several problems.
-    while (getline(&line, &capacity, in) > 0) {
+    // Whole lines: a long line must not turn into several problems, nor
+    // an endless one fill the memory.
+    while (ReadFileLine(in, line, EpdLineSize)) {
         lineNumber++;
-        char* text = strdup(line);
-        if (!text) break;
+        if (strlen(line) == EpdLineSize - 1 && line[EpdLineSize - 2] != '\n') {
+            Print(0, "Skipping line %d: too long.\n", lineNumber);
+            continue;
+        }
+        strcpy(text, line);
         text[strcspn(text, "\r\n")] = '\0';
         if (!BlankOrComment(text)) RunProblem(line, text, lineNumber, unsolved, tally);
-        free(text);
     }
-    free(line);
     fclose(in);
     if (unsolved) fclose(unsolved);
 }
 
 void AnnotateGames(const char* fileName, int sides, const char* outName) {
-    FILE* in = fopen(fileName, "r");
+    FILE* in = OpenInputFile(fileName);
     if (!in) {
         Print(0, "Couldn't open %s\n", fileName);
         return;

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/output.h"
 #include "base/text.h"
 #include "board/makemove.h"
 #include "board/notation.h"
+#include "records/inputfile.h"
 
 namespace {
 
@@ -117,17 +119,24 @@ void ResetPgnReader() {
     reader.cursor = nullptr;
 }
 
-void LoadGame(Position* p, const char* file) {
-    FILE* pgn = file ? fopen(file, "r") : nullptr;
-    if (!pgn) return;
+bool LoadGame(Position* p, const char* file) {
+    FILE* pgn = OpenInputFile(file);
+    if (!pgn) {
+        Print(0, "Couldn't open %s\n", file ? file : "");
+        return false;
+    }
     ResetPgnReader();
     PgnHeader header;
-    if (ReadPgnHeader(pgn, &header) == 0) {
+    bool found = ReadPgnHeader(pgn, &header) == 0;
+    if (found) {
         char token[PgnTokenSize];
         while (NextPgnMove(pgn, token) == 0) {
             if (p->Ply >= MaxGamePly) continue;
             if (int move = ParseSAN(token, p)) MakeMove(p, move);
         }
+    } else {
+        Print(0, "No game in %s\n", file);
     }
     fclose(pgn);
+    return found;
 }

@@ -26,5 +26,6 @@ int NextPgnMove(FILE* file, char token[PgnTokenSize]);
 // Forgets the rest of the line the move reader was working through; called
 // when a file is opened, so that no words pass from one file to another.
 void ResetPgnReader();
-// Plays the first game of the file on p; nothing when it cannot be opened.
-void LoadGame(Position* p, const char* file);
+// Plays the first game of the file on p; false, p untouched and the reason
+// printed, when the file cannot be read or holds no game.
+bool LoadGame(Position* p, const char* file);

@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "board/makemove.h"
 #include "board/notation.h"
+#include "base/output.h"
 #include "board/status.h"
 #include "frontend/state.h"
 #include "records/eco.h"
@@ -78,20 +83,10 @@ void WritePgnMove(PgnMoveText& text, Position* p, int move, int ply, bool number
     WritePgnWord(text, MoveToSAN(p, move));
 }
 
-const char* NextSaveFileName() {
-    static char name[32];
-    struct stat status;
-    for (int n = 0; n < 100000; n++) {
-        snprintf(name, sizeof name, "save_%03d.pgn", n);
-        if (stat(name, &status) != 0) break;
-    }
-    return name;
-}
+namespace {
 
-void SaveGame(Position* p, const char* file) {
-    if (p->Ply < 1) return;
-    FILE* pgn = fopen(file, "w");
-    if (!pgn) return;
+// Writes the whole game of p; p is left as it was.
+void WriteGame(FILE* pgn, Position* p) {
     const char* result = GameResult(p);
     if (!result) result = "*";
     WriteTags(pgn, p, result);
@@ -104,5 +99,96 @@ void SaveGame(Position* p, const char* file) {
     }
     WriteMoves(pgn, p, moves, count);
     fprintf(pgn, "\n%s\n\n", result);
-    fclose(pgn);
+}
+
+// Writes the game and closes the file: 0, or the error of a failed write
+// (a full disk shows at the latest when the buffer is flushed).
+int WriteAndClose(FILE* pgn, Position* p) {
+    errno = 0;
+    WriteGame(pgn, p);
+    int error = fflush(pgn) != 0 || ferror(pgn) ? (errno ? errno : EIO) : 0;
+    if (fclose(pgn) != 0 && !error) error = errno ? errno : EIO;
+    return error;
+}
+
+// The autosave file of the game in play: claimed at its first save and
+// locked for as long as the game goes on, so that another Kiv in the same
+// directory neither writes to it nor learns it.
+struct SaveFile {
+    int fd = -1;
+    char name[32] = "";
+    bool reported = false;  // a failure is told once per game
+};
+
+SaveFile saveFile;
+
+// Creates the first free save file, exclusively, and locks it; false with
+// errno set when no file can be created.
+bool ClaimSaveFile() {
+    for (int n = 0; n < 100000; n++) {
+        char name[32];
+        snprintf(name, sizeof name, "save_%03d.pgn", n);
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        // A learner may have taken the new file for an old one in between,
+        // and deleted it: then it is no longer under its name.
+        struct stat opened, named;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &opened) != 0 || stat(name, &named) != 0 ||
+            opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+            close(fd);
+            continue;
+        }
+        saveFile.fd = fd;
+        snprintf(saveFile.name, sizeof saveFile.name, "%s", name);
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+}  // namespace
+
+bool SaveGame(Position* p, const char* file) {
+    if (p->Ply < 1) return true;
+    FILE* pgn = fopen(file, "w");
+    int error = pgn ? WriteAndClose(pgn, p) : errno;
+    if (error) Print(0, "Couldn't write %s: %s\n", file, strerror(error));
+    return !error;
+}
+
+void AutoSaveGame(Position* p) {
+    if (p->Ply < 1) return;
+    int error = 0;
+    if (saveFile.fd < 0 && !ClaimSaveFile()) error = errno;
+    if (!error) {
+        // Rewritten through the claimed file, whose lock stays on it.
+        int fd = dup(saveFile.fd);
+        FILE* pgn = fd >= 0 && ftruncate(fd, 0) == 0 ? fdopen(fd, "w") : nullptr;
+        if (!pgn) {
+            error = errno;
+            if (fd >= 0) close(fd);
+        } else {
+            error = WriteAndClose(pgn, p);
+        }
+    }
+    if (error && !saveFile.reported)
+        Print(0, "Couldn't save the game to %s: %s\n", saveFile.fd >= 0 ? saveFile.name : "save_NNN.pgn",
+              strerror(error));
+    saveFile.reported = saveFile.reported || error;
+}
+
+void StartNewSaveFile() {
+    if (saveFile.fd >= 0) close(saveFile.fd);  // the file stays, for learning
+    saveFile = SaveFile{};
+}
+
+bool HeldByAnotherKiv(const char* name, int* lock) {
+    *lock = open(name, O_RDONLY | O_CLOEXEC);
+    if (*lock < 0 || flock(*lock, LOCK_EX | LOCK_NB) == 0) return false;
+    close(*lock);
+    *lock = -1;
+    return true;
 }

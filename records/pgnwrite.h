@@ -1,4 +1,4 @@
-// Writing games as PGN, and the names of the autosave files.
+// Writing games as PGN, and the autosave files.
 #pragma once
 
 #include <cstdio>
@@ -6,11 +6,22 @@
 #include "board/position.h"
 
 // Writes the whole game of p to file, replacing it; p is left as it was.
-void SaveGame(Position* p, const char* file);
+// Nothing is written when p has no moves. False, with a message, when the
+// file cannot be written.
+bool SaveGame(Position* p, const char* file);
 
-// The first "save_%03d.pgn" name, counting from 000, that no file has;
-// a static buffer overwritten by the next call.
-const char* NextSaveFileName();
+// Writes the game of p to its autosave file "save_%03d.pgn": at the first
+// save the first free number is claimed, by creating the file exclusively,
+// and the file is locked for as long as the game goes on, so that two Kiv
+// processes in one directory never share one. A failure is told once.
+void AutoSaveGame(Position* p);
+// Ends the game's claim (its file stays, to be learned at the next start);
+// the next game claims a file of its own.
+void StartNewSaveFile();
+// Whether another Kiv holds the save file, its game still going on. When
+// not, *lock holds the file (or is -1 when it cannot be opened) until it is
+// closed, so that a learner can delete it unseen.
+bool HeldByAnotherKiv(const char* name, int* lock);
 
 // Move text as saved games have it: a blank after every word, and a line
 // break after the word that passes column 67.

@@ -184,8 +184,11 @@ TEST_F(LoadGameTest, SkipsWordsThatAreNotLegalSanMoves) {
 TEST_F(LoadGameTest, MissingFileOrFileWithoutTagsLeavesThePosition) {
     WriteFile("notags.pgn", "1. e4 e5 *\n");
     Position* p = NewPosition(InitialFen);
-    LoadGame(p, "missing.pgn");
-    LoadGame(p, "notags.pgn");
+    bool loaded = true;
+    EXPECT_EQ(CaptureOutput([&] { loaded = LoadGame(p, "missing.pgn"); }), "Couldn't open missing.pgn\n");
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(CaptureOutput([&] { loaded = LoadGame(p, "notags.pgn"); }), "No game in notags.pgn\n");
+    EXPECT_FALSE(loaded);
     EXPECT_EQ(p->Ply, 0);
     FreePosition(p);
 }

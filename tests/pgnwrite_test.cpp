@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <string>
 
 #include "board/makemove.h"
@@ -138,10 +141,17 @@ TEST_F(PgnWriteTest, NoMovesLeavesAnExistingFileUntouched) {
     EXPECT_FALSE(FileExists("new.pgn"));
 }
 
-TEST_F(PgnWriteTest, UnwritableFileIsIgnored) {
+TEST_F(PgnWriteTest, AFileThatCannotBeWrittenIsReported) {
     Position* p = NewPosition(InitialFen);
     PlaySan(p, "e4");
-    SaveGame(p, "no/such/dir/game.pgn");
+    bool saved = true;
+    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "no/such/dir/game.pgn"); }),
+              "Couldn't write no/such/dir/game.pgn: No such file or directory\n");
+    EXPECT_FALSE(saved);
+    // A full disk shows only when the written text is flushed.
+    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "/dev/full"); }),
+              "Couldn't write /dev/full: No space left on device\n");
+    EXPECT_FALSE(saved);
     EXPECT_EQ(p->Ply, 1);
     FreePosition(p);
 }
@@ -194,15 +204,64 @@ TEST_F(PgnWriteTest, PgnExtractAcceptsSavedGames) {
     EXPECT_EQ(ReadFile("check.txt"), "");
 }
 
-class SaveFileNameTest : public ScratchDirTest {};
+class AutoSaveTest : public ScratchDirTest {
+protected:
+    void TearDown() override {
+        StartNewSaveFile();
+        ScratchDirTest::TearDown();
+    }
+};
 
-TEST_F(SaveFileNameTest, FindsTheFirstFreeNumber) {
-    EXPECT_STREQ(NextSaveFileName(), "save_000.pgn");
-    WriteFile("save_001.pgn", "");
-    EXPECT_STREQ(NextSaveFileName(), "save_000.pgn");
-    WriteFile("save_000.pgn", "");
-    WriteFile("save_002.pgn", "");
-    EXPECT_STREQ(NextSaveFileName(), "save_003.pgn");
+// Each game claims the first free number at its first save and holds its
+// file for as long as it goes on; a file of another game is never written.
+TEST_F(AutoSaveTest, EachGameClaimsTheFirstFreeNumberAndHoldsItsFile) {
+    WriteFile("save_001.pgn", "another game");
+    Position* p = NewPosition(InitialFen);
+    AutoSaveGame(p);
+    EXPECT_FALSE(FileExists("save_000.pgn")) << "a game without moves claims nothing";
+    PlaySan(p, "e4");
+    AutoSaveGame(p);
+    PlaySan(p, "e5");
+    AutoSaveGame(p);
+    EXPECT_TRUE(ReadFile("save_000.pgn").ends_with("\n\n1. e4 e5 \n*\n\n")) << ReadFile("save_000.pgn");
+    int lock = -1;
+    EXPECT_TRUE(HeldByAnotherKiv("save_000.pgn", &lock));
+    EXPECT_EQ(lock, -1);
+    StartNewSaveFile();
+    FreePosition(p);
+    p = NewPosition(InitialFen);
+    PlaySan(p, "d4");
+    AutoSaveGame(p);
+    FreePosition(p);
+    EXPECT_TRUE(ReadFile("save_002.pgn").ends_with("\n\n1. d4 \n*\n\n")) << ReadFile("save_002.pgn");
+    EXPECT_EQ(ReadFile("save_001.pgn"), "another game");
+    EXPECT_TRUE(ReadFile("save_000.pgn").ends_with("1. e4 e5 \n*\n\n"));
+    // The first game's file is free now: a learner may take it.
+    EXPECT_FALSE(HeldByAnotherKiv("save_000.pgn", &lock));
+    EXPECT_GE(lock, 0);
+    close(lock);
+}
+
+// A disk that is full (here: a file-size limit) stops the saves; the game
+// goes on and the user is told once.
+TEST_F(AutoSaveTest, AFailureIsToldOnce) {
+    rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit tiny = before;
+    tiny.rlim_cur = 100;
+    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    Position* p = NewPosition(InitialFen);
+    PlaySan(p, "e4 e5 Nf3 Nc6");
+    std::string text = CaptureOutput([p] {
+        AutoSaveGame(p);
+        AutoSaveGame(p);
+    });
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(text, "Couldn't save the game to save_000.pgn: File too large\n");
+    EXPECT_EQ(p->Ply, 4);
+    FreePosition(p);
 }
 
 }  // namespace

@@ -12,14 +12,7 @@
 
 namespace {
 
-// File contents are compared with == so that a failure does not print them.
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-int Count(const std::string& text, const std::string& part) {
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
-    return count;
-}
 
 // Runs the binary in the test's scratch directory.
 class DatabaseSafetyTest : public ScratchDirTest {
@@ -54,12 +47,13 @@ TEST_F(DatabaseSafetyTest, DamagedDatabasesAreReportedOnceAndThePlayGoesOn) {
     EXPECT_TRUE(Contains(out, "\033[7mBlack(1): ")) << out;  // the engine answered the move
     EXPECT_TRUE(Contains(out, "I'll be back.")) << out;
     // Each file is reported the first time it is needed, and only then.
-    EXPECT_EQ(Count(out, "Book.db is no usable database ("), 1) << out;
-    EXPECT_EQ(Count(out, "Eco.db is no usable database ("), 1) << out;
-    EXPECT_EQ(Count(out, "DB_VERIFY_BAD: Database verification failed"), 3) << out;
-    EXPECT_EQ(Count(out, "Eco code is \n"), 2) << out;
+    EXPECT_EQ(CountOf(out, "Book.db is no usable database ("), 1) << out;
+    EXPECT_EQ(CountOf(out, "Eco.db is no usable database ("), 1) << out;
+    EXPECT_EQ(CountOf(out, "DB_VERIFY_BAD: Database verification failed"), 3) << out;
+    EXPECT_EQ(CountOf(out, "Eco code is \n"), 2) << out;
     EXPECT_TRUE(Contains(out, "e4 e5 Nf3 PutLearnEntry failed: ")) << out;
-    // Nothing is repaired or replaced behind the user's back.
+    // Nothing is repaired or replaced behind the user's back (compared with ==:
+    // a failure must not print the files).
     EXPECT_TRUE(ReadFile("Book.db") == book);
     EXPECT_TRUE(ReadFile("Learn.db") == learn);
     EXPECT_TRUE(ReadFile("Eco.db") == eco);

@@ -323,6 +323,13 @@ inline std::string RunScript(const std::string& input, int* status = nullptr, co
     return kiv.Output();
 }
 
+// How often part occurs in text.
+inline int CountOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
+    return count;
+}
+
 // The output after the start-up banner and hash-size lines: from the first
 // prompt on.
 inline std::string AfterStartup(const std::string& output) {
