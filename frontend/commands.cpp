@@ -9,6 +9,7 @@
 #include "frontend/input.h"
 #include "base/output.h"
 #include "frontend/state.h"
+#include "frontend/xboard.h"
 #include "frontend/uci.h"
 
 // Lookups take the first match and help lists the rows in this order.
@@ -54,6 +55,16 @@ const Command commandTable[] = {
     {nullptr, nullptr, false, false, nullptr},
 };
 
+namespace {
+
+const Command* FindCommand(const Command* table, const char* word) {
+    for (const Command* c = table; c->name; c++)
+        if (strcmp(c->name, word) == 0) return c;
+    return nullptr;
+}
+
+}  // namespace
+
 bool ParseInput(char* line, ParsedInput* parsed) {
     char* cursor = line;
     char* word = NextToken(" \t\n\r", &cursor);
@@ -65,15 +76,16 @@ bool ParseInput(char* line, ParsedInput* parsed) {
         if (!parsed->move) parsed->move = ParseCoordinates(currentPosition, word);
         if (parsed->move) return true;
     }
-    for (const Command* c = commandTable; c->name; c++) {
-        if (strcmp(c->name, word) != 0) continue;
-        parsed->handler = c->handler;
-        parsed->duringSearch = c->duringSearch;
-        parsed->abortsSearch = c->abortsSearch;
-        parsed->argument = NextToken("\n\r", &cursor);
-        return true;
-    }
-    return false;
+    const Command* c = xboardMode ? FindCommand(xboardCommandTable, word) : nullptr;
+    parsed->xboardCommand = c != nullptr;
+    if (!c) c = FindCommand(commandTable, word);
+    if (!c) return false;
+    parsed->handler = c->handler;
+    parsed->duringSearch = c->duringSearch;
+    parsed->abortsSearch = c->abortsSearch;
+    parsed->waitsForMove = c->waitsForMove;
+    parsed->argument = NextToken("\n\r", &cursor);
+    return true;
 }
 
 void ExecuteInput(const ParsedInput& parsed) {

@@ -9,6 +9,8 @@ struct Command {
     bool duringSearch;  // executed when typed while a search runs
     bool abortsSearch;  // ends the running search when executed in it
     const char* help;
+    // During the engine's own search it waits for the move (xboard's ping).
+    bool waitsForMove = false;
 };
 
 extern const Command commandTable[];
@@ -18,11 +20,13 @@ struct ParsedInput {
     CommandHandler handler;
     bool duringSearch;
     bool abortsSearch;
+    bool waitsForMove;
+    bool xboardCommand;  // a command of the xboard protocol (xboardCommandTable)
     char* argument;  // the rest of the line, or nullptr; points into the line
 };
 
 // Classifies a line (cutting it into tokens); false when it is neither a
-// legal move nor a command.
+// legal move nor a command. In xboard mode the xboard rows come first.
 bool ParseInput(char* line, ParsedInput* parsed);
 // Plays the move on currentPosition or calls the handler.
 void ExecuteInput(const ParsedInput& parsed);

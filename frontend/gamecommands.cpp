@@ -9,6 +9,7 @@
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "board/notation.h"
+#include "frontend/edit.h"
 #include "frontend/handlers.h"
 #include "frontend/input.h"
 #include "base/output.h"
@@ -83,44 +84,8 @@ void HandleName(char* argument) {
 }
 
 void HandleEdit(char*) {
-    Position* p = currentPosition;
-    memset(p->Board, 0, sizeof p->Board);
-    p->Pieces[White][0] = p->Pieces[Black][0] = 0;
-    int colour = White;
-    char line[256];
-    while (ReadLine(line, sizeof line) && line[0] != '.') {
-        if (line[0] == 'c') {
-            colour ^= 1;
-            continue;
-        }
-        const char* letter = strchr("PNBRQK", line[0]);
-        if (!line[0] || !letter) continue;
-        // A line too short to name a square, or naming one off the board, is ignored.
-        if (line[1] < 'a' || line[1] > 'h' || line[2] < '1' || line[2] > '8') continue;
-        int sq = (line[1] - 'a') + 8 * (line[2] - '1');
-        int type = static_cast<int>(letter - "PNBRQK") + Pawn;
-        int code = colour == White ? type : -type;
-        if (!MayPlacePiece(p, sq, code)) continue;
-        int old = p->Board[sq];
-        if (old) p->Pieces[old > 0 ? White : Black][0] &= ClearMask[sq];
-        p->Board[sq] = static_cast<signed char>(code);
-        p->Pieces[colour][0] |= SetMask[sq];
-    }
-    p->Castle = 0;
-    p->EnPassant = 0;
-    // The moves before the edit belong to another board: taking one back,
-    // or comparing keys with it, would be wrong, so the history starts here.
-    p->Ply = 0;
-    p->LogTop = p->GameLog;
-    p->LogTop->Reversible = 0;
-    RecomputePosition(p);
-    const signed char* b = p->Board;
-    if (b[4] == King && b[7] == Rook) p->Castle |= WhiteShort;
-    if (b[4] == King && b[0] == Rook) p->Castle |= WhiteLong;
-    if (b[60] == -King && b[63] == -Rook) p->Castle |= BlackShort;
-    if (b[60] == -King && b[56] == -Rook) p->Castle |= BlackLong;
-    RecomputePosition(p);
-    ShowBoard(p);
+    EditPosition(currentPosition, false);
+    ShowBoard(currentPosition);
 }
 
 void HandlePerft(char* argument) {

@@ -1,6 +1,7 @@
 #include "frontend/input.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "frontend/commands.h"
 #include "base/output.h"
 #include "frontend/state.h"
+#include "frontend/xboard.h"
 #include "search/control.h"
 #include "search/report.h"
 #include "search/searchdata.h"
@@ -36,20 +38,42 @@ int ReadByte(char* c) {
     }
 }
 
-// The line poll reads during a search: moves and commands are short.
+// The line the poll reads during a search: moves and commands are short.
+// An interface sends longer ones (setboard with a FEN), read whole.
 constexpr int SearchLineSize = 64;
+constexpr int InterfaceLineSize = 1023;
+
+// An interface's line that only the main loop can handle, kept for it.
+char pendingLine[InterfaceLineSize];
+bool linePending = false;
+
+// Keeps the line for the main loop and ends the search: the engine's own
+// search plays its best move first, others play nothing. Reading stops
+// with it, so that the lines after it keep their order.
+int Defer(const char* line) {
+    snprintf(pendingLine, sizeof pendingLine, "%s", line);
+    linePending = true;
+    if (searchMode != ModeNormal) searchMode = ModeAborted;
+    return 1;
+}
 
 // Handles a line read during a search: 1 or 0 for the poll to return at
-// once, -1 to go on with the time check.
+// once, -1 to go on with the time check. Outside xboard mode a line the
+// search cannot take is dropped; an interface's is kept for after it.
 int HandleSearchLine(char* line, const SearchData* sd) {
     if (line[0] == '.') {
         long long total = fullNodes + quiesceNodes;
-        PrintNoLog(0, "stat01: %d %d %d %d %d\n", static_cast<int>((currentTime - searchStart) / 10),
-                   static_cast<int>(total), sd->iteration, sd->rootMoveCount - sd->rootMoveIndex - 1,
-                   sd->rootMoveCount);
+        SendNoLog("stat01: %d %d %d %d %d
+", static_cast<int>((currentTime - searchStart) / 10),
+                  static_cast<int>(total), sd->iteration, sd->rootMoveCount - sd->rootMoveIndex - 1, sd->rootMoveCount);
     }
+    char whole[InterfaceLineSize];
+    if (xboardMode) snprintf(whole, sizeof whole, "%s", line);
     ParsedInput parsed;
-    if (!ParseInput(line, &parsed)) return -1;
+    if (!ParseInput(line, &parsed)) {
+        if (xboardMode) RejectLine(line);
+        return -1;
+    }
     if (parsed.move) {
         switch (searchMode) {
             case ModePonder:
@@ -68,10 +92,16 @@ int HandleSearchLine(char* line, const SearchData* sd) {
                 ExecuteInput(parsed);
                 return 1;
             default:  // the engine's own search: a move now is dropped
-                return -1;
+                return xboardMode ? Defer(whole) : -1;
         }
     }
-    if (!parsed.duringSearch) return -1;
+    bool now = parsed.duringSearch && !(parsed.waitsForMove && searchMode == ModeNormal);
+    if (!now) {
+        if (parsed.xboardCommand) return Defer(whole);
+        // The console's own tools (perft, test, ...) are no part of a game.
+        if (xboardMode) Send("Error (command not legal now): %s\n", line + strspn(line, " \t"));
+        return -1;
+    }
     ExecuteInput(parsed);
     if (!parsed.abortsSearch) return -1;
     searchMode = ModeAborted;
@@ -123,10 +153,19 @@ void AwaitAnalysisInput() {
         ExecuteInput(parsed);
 }
 
+bool TakePendingLine(char* buffer, int size) {
+    if (!linePending) return false;
+    snprintf(buffer, size, "%s", pendingLine);
+    linePending = false;
+    return true;
+}
+
+bool LinePending() { return linePending; }
+
 int CheckInput(const SearchData* sd) {
-    if (!inputEnded && InputWaiting()) {
-        char line[SearchLineSize];
-        if (ReadLine(line, sizeof line)) {
+    if (!inputEnded && !linePending && InputWaiting()) {
+        char line[InterfaceLineSize];
+        if (ReadLine(line, xboardMode ? InterfaceLineSize : SearchLineSize)) {
             int answer = HandleSearchLine(line, sd);
             if (answer >= 0) return answer;
         }

@@ -23,6 +23,12 @@ int InputWaiting();
 // on the game, the commands allowed during a search are run, others dropped.
 void AwaitAnalysisInput();
 
+// In xboard mode a line read during a search that only the main loop can
+// handle (setboard, a time control, ...) ends the search and is kept: the
+// main loop takes it before it reads another.
+bool TakePendingLine(char* buffer, int size);
+bool LinePending();
+
 struct SearchData;
 
 // The front end's look at standard input during a search (searchInput of

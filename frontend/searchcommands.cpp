@@ -10,6 +10,7 @@
 #include "frontend/input.h"
 #include "base/output.h"
 #include "frontend/state.h"
+#include "frontend/xboard.h"
 #include "search/timecontrol.h"
 
 namespace {
@@ -149,15 +150,6 @@ void HandleSt(char* argument) {
 }
 
 void HandleXboard(char*) {
-    // A prompt shown on the console is ended by an empty line.
-    bool prompted = !OutputHeld() && !ProtocolMode();
-    xboardMode = true;
-    verbosity = 1;
-    EnterProtocolMode("# ");
-    if (prompted) Send("\n");
-    Send("feature myname=\"Kiv 0.8.7b\"\n");
-    Send("feature san=1\n");
-    Send("feature name=1\n");
-    Send("feature done=1\n");
+    EnterXboardMode();
     signal(SIGINT, SIG_IGN);
 }

@@ -165,28 +165,50 @@ TEST(SearchPoll, AnalysisPlaysTheMoveOnTheGame) {
     });
 }
 
-TEST(SearchPoll, MovesDuringTheEnginesOwnSearchAreDropped) {
+// An interface's line the search cannot take ends it and waits, whole, for
+// the main loop; the engine's own search still plays its move, and no line
+// after the kept one is read before it is handled.
+TEST(SearchPoll, LinesTheSearchCannotTakeWaitForTheMainLoop) {
     InChild([] {
         PollSetup poll(ModeNormal);
         Feed("e4\nlevel 40 5 0\n");
-        CHILD_CHECK(PollSearch(&poll.data) == 0);
-        DuePoll();
-        CHILD_CHECK(PollSearch(&poll.data) == 0);  // level may not run during a search
+        CHILD_CHECK(PollSearch(&poll.data) == 1);
         CHILD_CHECK(currentPosition->Ply == 0 && searchMode == ModeNormal);
-        CHILD_CHECK(InputWaiting() == 0);  // both lines were consumed
+        CHILD_CHECK(LinePending() && InputWaiting() != 0);
+        DuePoll();
+        CHILD_CHECK(PollSearch(&poll.data) == 0 && InputWaiting() != 0);  // nothing read behind it
+        char line[1023];
+        CHILD_CHECK(TakePendingLine(line, sizeof line) && strcmp(line, "e4\n") == 0);
+        CHILD_CHECK(!LinePending() && !TakePendingLine(line, sizeof line));
+        // In a ponder search the same ends it without a move.
+        PollSetup ponder(ModePonder);
+        const std::string fen = "setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1 plus words to pass the console's limit\n";
+        CHILD_CHECK(PollSearch(&ponder.data) == 1);
+        CHILD_CHECK(searchMode == ModeAborted && TakePendingLine(line, sizeof line));
+        CHILD_CHECK(strcmp(line, "level 40 5 0\n") == 0);
+        PollSetup analysis(ModeAnalyze);
+        Feed(fen);
+        CHILD_CHECK(PollSearch(&analysis.data) == 1);
+        CHILD_CHECK(searchMode == ModeAborted && TakePendingLine(line, sizeof line) && line == fen);
     });
 }
 
 TEST(SearchPoll, CommandsThatAbortAndCommandsThatDoNot) {
     InChild([] {
-        PollSetup poll(ModeNormal);
-        Feed("force\n");
-        CHILD_CHECK(PollSearch(&poll.data) == 0);
-        CHILD_CHECK(forceMode && abortSearch);
-        CHILD_CHECK(PollSearch(&poll.data) == 0);  // not yet at the next poll point
+        // force and result end the engine's own search without its move.
+        for (const char* command : {"force\n", "result 1-0 {White mates}\n"}) {
+            PollSetup poll(ModeNormal);
+            Feed(command);
+            CHILD_CHECK(PollSearch(&poll.data) == 1);
+            CHILD_CHECK(searchMode == ModeAborted);
+        }
+        CHILD_CHECK(forceMode);
+        PollSetup normal(ModeNormal);
+        Feed("post\n");
+        CHILD_CHECK(PollSearch(&normal.data) == 0 && postMode && searchMode == ModeNormal);
         DuePoll();
         abortSearch = 1;
-        CHILD_CHECK(PollSearch(&poll.data) == 1);  // an abort stops every later poll
+        CHILD_CHECK(PollSearch(&normal.data) == 1);  // an abort stops every later poll
         PollSetup analysis(ModeAnalyze);
         Feed("e4\n");
         CHILD_CHECK(PollSearch(&analysis.data) == 1);

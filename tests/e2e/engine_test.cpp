@@ -144,14 +144,34 @@ TEST_F(Engine, EngineTurnMoveNowAndForce) {
     std::string reply = game.OtherMoveThan("");
     ASSERT_TRUE(game.Play(reply));
     kiv.Send(reply + "\n");
-    // force during the engine's own search: its move is still played, then no more.
+    // force during the engine's own search: an interface that sends it has
+    // taken the game over, so no move comes, then or later.
     usleep(500000);
     kiv.Send("force\n");
-    EXPECT_FALSE(EngineMove(kiv, game, 3000).empty());
+    EXPECT_TRUE(kiv.WaitForPattern("move ", 1500).empty()) << "force ends the search without a move";
     reply = game.OtherMoveThan("");
     ASSERT_TRUE(game.Play(reply));
     kiv.Send(reply + "\n");
     EXPECT_TRUE(kiv.WaitForPattern("move ", 1500).empty()) << "force mode makes no moves";
+    kiv.Send("go\n");
+    usleep(300000);
+    kiv.Send("?\n");
+    EXPECT_FALSE(EngineMove(kiv, game, 3000).empty()) << "go plays again";
+}
+
+TEST_F(Engine, EngineTurnConsoleForcePlaysTheMoveFoundSoFar) {
+    KivOptions options;
+    options.terminal = true;
+    KivSession kiv(options);
+    kiv.Send("easy\nlevel fixed/30\ngo\n");
+    ASSERT_TRUE(kiv.WaitFor("It    Time"));
+    usleep(300000);
+    kiv.Send("force\n");
+    EXPECT_FALSE(kiv.WaitForPattern("\033\\[7mWhite\\(1\\): \\S+\033\\[0m\n", 3000).empty());
+    kiv.Send("e5\n");  // force mode: the reply is a prompt, not a move
+    EXPECT_TRUE(kiv.WaitFor("White(2): "));
+    kiv.Send("quit\n");
+    EXPECT_EQ(kiv.Finish(), 0);
 }
 
 TEST_F(Engine, PonderingHitAnswersTheExpectedMove) {
