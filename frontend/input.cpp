@@ -63,8 +63,7 @@ int Defer(const char* line) {
 int HandleSearchLine(char* line, const SearchData* sd) {
     if (line[0] == '.') {
         long long total = fullNodes + quiesceNodes;
-        SendNoLog("stat01: %d %d %d %d %d
-", static_cast<int>((currentTime - searchStart) / 10),
+        SendNoLog("stat01: %d %d %d %d %d\n", static_cast<int>((currentTime - searchStart) / 10),
                   static_cast<int>(total), sd->iteration, sd->rootMoveCount - sd->rootMoveIndex - 1, sd->rootMoveCount);
     }
     char whole[InterfaceLineSize];

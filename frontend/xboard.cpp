@@ -1,6 +1,8 @@
 #include "frontend/xboard.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -145,7 +147,7 @@ void HandleProtover(char* argument) {
     Send("feature san=1\n");
     Send("feature name=1\n");
     Send("feature ping=1 setboard=1 playother=1 usermove=0 time=1 draw=1 sigint=0 sigterm=0 reuse=1 analyze=1\n");
-    Send("feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1 exclude=0 setscore=0 highlight=0\n");
+    Send("feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1\n");
     Send("feature egt=\"gaviota\" variants=\"normal\"\n");
     for (const EngineOption* o = engineOptions; o->name; o++)
         if (o->offers & OfferXboard) Send("feature option=\"%s\"\n", OptionFeature(*o).c_str());
@@ -163,6 +165,7 @@ void HandlePing(char* argument) {
 
 void HandleNewGame(char* argument) {
     HandleNew(argument);
+    searchLimits.depth = 0;
     engineSide = Black;
     ponderMove = 0;
     GameResumes();
@@ -191,6 +194,68 @@ void HandleWhite(char*) { HandleSide(White, "white"); }
 void HandleBlack(char*) { HandleSide(Black, "black"); }
 
 void HandleResult(char*) { resultReceived = true; }
+
+// Whether text is a whole number (blanks around it allowed), and its value.
+bool WholeNumber(const char* text, long long* value) {
+    if (!text) return false;
+    char* end = nullptr;
+    errno = 0;
+    *value = strtoll(text, &end, 10);
+    if (end == text || errno == ERANGE) return false;
+    return end[strspn(end, " \t")] == '\0';
+}
+
+// A clock reading in hundredths of a second (it may be below 0).
+void CheckedClock(const char* command, char* argument, CommandHandler set) {
+    long long hundredths;
+    if (WholeNumber(argument, &hundredths))
+        set(argument);
+    else
+        SendError("not a number", command, argument);
+}
+
+void HandleXboardTime(char* argument) { CheckedClock("time", argument, HandleTime); }
+void HandleXboardOtim(char* argument) { CheckedClock("otim", argument, HandleOtim); }
+
+void HandleXboardSt(char* argument) {
+    char* end = nullptr;
+    double seconds = argument ? strtod(argument, &end) : 0;
+    if (!argument || end == argument || end[strspn(end, " \t")] != '\0')
+        SendError("not a number", "st", argument);
+    else if (!(seconds > 0) || seconds > 1e6)
+        SendError("value out of range", "st", argument);
+    else
+        HandleSt(argument);
+}
+
+void HandleSd(char* argument) {
+    long long depth;
+    if (!WholeNumber(argument, &depth))
+        SendError("not a number", "sd", argument);
+    else if (depth < 1 || depth > 1000)
+        SendError("value out of range", "sd", argument);
+    else
+        searchLimits.depth = static_cast<int>(depth);
+}
+
+// "level MPS BASE INC": moves per control, minutes or minutes:seconds (what
+// follows them is ignored, as the protocol asks), seconds of increment (a
+// fraction allowed). Anything else changes nothing.
+void HandleXboardLevel(char* argument) {
+    std::string text = argument ? argument : "";
+    char* cursor = text.data();
+    const char* moves = NextToken(" \t", &cursor);
+    const char* base = NextToken(" \t", &cursor);
+    const char* inc = NextToken(" \t", &cursor);
+    long long number;
+    char* end = nullptr;
+    bool good = moves && base && inc && !NextToken(" \t", &cursor) && WholeNumber(moves, &number) && number >= 0 &&
+                base[0] >= '0' && base[0] <= '9' && strtod(inc, &end) >= 0 && end != inc && !*end;
+    if (good)
+        HandleLevel(argument);
+    else
+        SendError("bad time control", "level", argument);
+}
 
 void HandleSetboard(char* argument) {
     const char* error = argument ? FenError(argument) : "no FEN";
@@ -313,7 +378,7 @@ const Command xboardCommandTable[] = {
     {"force", HandleForce, true, true, "play neither side"},
     {"go", HandleXboardGo, false, false, "play the side to move"},
     {"analyze", HandleAnalyze, false, false, "analyse until exit"},
-    {"level", HandleLevel, false, false, "set the time control"},
+    {"level", HandleXboardLevel, false, false, "set the time control"},
     {"playother", HandlePlayOther, false, false, "play the side not to move"},
     {"white", HandleWhite, false, false, "White to move, engine Black"},
     {"black", HandleBlack, false, false, "Black to move, engine White"},
@@ -327,7 +392,10 @@ const Command xboardCommandTable[] = {
     {"draw", HandleIgnored, true, false, "a draw offer, declined"},
     {"random", HandleIgnored, true, false, "no effect"},
     {"computer", HandleIgnored, true, false, "no effect"},
-    {"otim", HandleIgnored, true, false, "the opponent's clock"},
+    {"time", HandleXboardTime, true, false, "the engine's clock"},
+    {"otim", HandleXboardOtim, true, false, "the opponent's clock"},
+    {"st", HandleXboardSt, false, false, "seconds for every move"},
+    {"sd", HandleSd, false, false, "the deepest iteration"},
     {"memory", HandleMemory, false, false, "hash tables in megabytes"},
     {"cores", HandleCores, true, false, "search threads"},
     {"egtpath", HandleEgtpath, false, false, "tablebase directory"},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,11 +120,13 @@ TEST(XboardCommands, FeaturesAnswerProtover) {
               "feature san=1\n"
               "feature name=1\n"
               "feature ping=1 setboard=1 playother=1 usermove=0 time=1 draw=1 sigint=0 sigterm=0 reuse=1 analyze=1\n"
-              "feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1 exclude=0 setscore=0 highlight=0\n"
+              "feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1\n"
               "feature egt=\"gaviota\" variants=\"normal\"\n"
               "feature option=\"OwnBook -check 1\"\n"
               "feature option=\"Book Learning -check 0\"\n"
               "feature option=\"GaviotaTbPath -path TB\"\n"
+              "feature option=\"Move Overhead -spin 100 0 10000\"\n"
+              "feature option=\"Clear Hash -button\"\n"
               "feature done=1\n"
               "# I'll be back.\n");
     // Protocol version 1 has no features.
@@ -174,6 +177,18 @@ const ReplyCase ReplyCases[] = {
     {"SideToMoveNotChangedIntoCheck", "new\nforce\nsetboard 4k3/8/8/8/8/8/4r3/4K3 w - - 0 1\nblack\nKd1\n",
      "Error (command not legal now): black\n"},
     {"ConsoleToolsAnswerAsComments", "new\nsave\nperft\n", ""},
+    {"ClockCommandsCheckTheirArguments",
+     "st 2\nst 0.5\nst -1\nst 0\nst abc\nst\nsd 5\nsd 0\nsd x\ntime 500\ntime -20\ntime abc\notim 100\notim\n",
+     "Error (value out of range): st -1\nError (value out of range): st 0\nError (not a number): st abc\n"
+     "Error (not a number): st\nError (value out of range): sd 0\nError (not a number): sd x\n"
+     "Error (not a number): time abc\nError (not a number): otim\n"},
+    {"LevelChecksItsArguments",
+     "level 40 5 0\nlevel 0 2:30 1.5\nlevel 40 25+5 0\nlevel garbage\nlevel 40 5\nlevel -1 5 0\nlevel 40 5 0 9\nlevel\n",
+     "Error (bad time control): level garbage\nError (bad time control): level 40 5\n"
+     "Error (bad time control): level -1 5 0\nError (bad time control): level 40 5 0 9\n"
+     "Error (bad time control): level\n"},
+    {"ButtonsAndSpins", "option Clear Hash\noption Move Overhead=250\noption Move Overhead=-1\n",
+     "Error (value out of range): option Move Overhead=-1\n"},
 };
 
 class XboardReplies : public testing::TestWithParam<ReplyCase> {};
@@ -345,6 +360,29 @@ TEST_F(XboardPlay, HintSuggestsTheExpectedReply) {
     ASSERT_FALSE(hint.empty());
     EXPECT_NE(ParseSAN(hint.substr(6, hint.size() - 7).c_str(), p), 0) << hint;
     FreePosition(p);
+}
+
+TEST_F(XboardPlay, StGivesEveryMoveItsSeconds) {
+    Position* p = NewPosition(InitialFen);
+    kiv.Send("new\nst 1\neasy\ngo\n");
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_FALSE(NextMove(p, 5000).empty());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(seconds, 0.3);
+    EXPECT_LT(seconds, 2.5);
+    FreePosition(p);
+}
+
+TEST_F(XboardPlay, SdLimitsTheDepthUntilANewGame) {
+    kiv.Send("new\nforce\npost\nsd 3\nanalyze\n");
+    EXPECT_FALSE(kiv.WaitForPattern("\n3 -?\\d+ \\d+ \\d+ ").empty());
+    usleep(500000);
+    kiv.Send("ping 1\n");  // the analysis has come to its depth and waits
+    ASSERT_TRUE(kiv.WaitFor("pong 1\n", 2000));
+    EXPECT_FALSE(std::regex_search(kiv.Output(), std::regex("\n([4-9]|\\d\\d) -?\\d+ \\d+ \\d+ ")));
+    kiv.Send("new\n");  // no depth limit in a new game
+    EXPECT_FALSE(kiv.WaitForPattern("\n([4-9]|\\d\\d) -?\\d+ \\d+ \\d+ ").empty());
+    kiv.Send("exit\n");
 }
 
 // Thinking lines of an analysis: the score of the side to move, mates as
