@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -13,6 +14,8 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "frontend/options.h"
+#include "search/timecontrol.h"
 
 namespace {
 
@@ -115,20 +118,37 @@ std::string Replies(const std::string& script, std::string* log = nullptr) {
 TEST(XboardCommands, FeaturesAnswerProtover) {
     int status = -1;
     std::string output = RunScript("xboard\nprotover 2\nquit\n", &status);
-    EXPECT_EQ(output,
-              "feature myname=\"Kiv 0.8.7b\"\n"
-              "feature san=1\n"
-              "feature name=1\n"
-              "feature ping=1 setboard=1 playother=1 usermove=0 time=1 draw=1 sigint=0 sigterm=0 reuse=1 analyze=1\n"
-              "feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1\n"
-              "feature egt=\"gaviota\" variants=\"normal\"\n"
-              "feature option=\"OwnBook -check 1\"\n"
-              "feature option=\"Book Learning -check 0\"\n"
-              "feature option=\"GaviotaTbPath -path TB\"\n"
-              "feature option=\"Move Overhead -spin 100 0 10000\"\n"
-              "feature option=\"Clear Hash -button\"\n"
-              "feature done=1\n"
-              "# I'll be back.\n");
+    const std::string fixed =
+        "feature myname=\"Kiv 0.8.7b\"\n"
+        "feature san=1\n"
+        "feature name=1\n"
+        "feature ping=1 setboard=1 playother=1 usermove=0 time=1 draw=1 sigint=0 sigterm=0 reuse=1 analyze=1\n"
+        "feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1\n"
+        "feature egt=\"gaviota\" variants=\"normal\"\n";
+    ASSERT_EQ(output.substr(0, fixed.size()), fixed);
+    // Then one option line for each option xboard has no command of its
+    // own for, with its current value, and done=1 last.
+    std::vector<std::string> options = Lines(output.substr(fixed.size()));
+    ASSERT_GE(options.size(), 2u);
+    EXPECT_EQ(options.back(), "# I'll be back.");
+    options.pop_back();
+    EXPECT_EQ(options.back(), "feature done=1");
+    options.pop_back();
+    std::vector<std::string> names;
+    for (const EngineOption* o = engineOptions; o->name; o++)
+        if (o->offers & OfferXboard) names.push_back(o->name);
+    ASSERT_EQ(options.size(), names.size());
+    for (size_t i = 0; i < names.size(); i++)
+        EXPECT_TRUE(std::regex_match(options[i], std::regex("feature option=\"" + names[i] +
+                                                            " -(spin -?\\d+ -?\\d+ -?\\d+|check [01]|string .*|path .*|button)\"")))
+            << options[i];
+    const std::string overhead = "feature option=\"Move Overhead -spin " + std::to_string(DefaultMoveOverhead) + " 0 " +
+                                 std::to_string(MaxMoveOverhead) + "\"";
+    for (const std::string& line : {std::string("feature option=\"OwnBook -check 1\""),
+                                    std::string("feature option=\"Book Learning -check 0\""),
+                                    std::string("feature option=\"GaviotaTbPath -path TB\""), overhead,
+                                    std::string("feature option=\"Clear Hash -button\"")})
+        EXPECT_NE(std::find(options.begin(), options.end(), line), options.end()) << line;
     // Protocol version 1 has no features.
     EXPECT_EQ(RunScript("xboard\nprotover 1\nquit\n"), "# I'll be back.\n");
 }
