@@ -12,7 +12,7 @@
 
 const char ScoreVersion[] = "score.cpp 0.8.7b";
 
-Shared<int> positionalMargin;
+thread_local int positionalMargin;
 Counter evalHits, evalProbes;
 int currentPhase = PhaseOpening;
 int pawnSquare[2][64];
@@ -86,8 +86,7 @@ void AdaptPositionalMargin(int deviation) {
         next = margin + 100;
     else
         next = (31 * margin + 2000) >> 5;  // drifts toward 2000
-    // Written only when it changes: every search thread reads this word.
-    if (next != margin) positionalMargin = next;
+    positionalMargin = next;
 }
 
 int Evaluate(const Position* p) {

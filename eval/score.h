@@ -9,7 +9,10 @@
 extern const char ScoreVersion[];
 
 // Running bound on the positional part of scores; the search reads it.
-extern Shared<int> positionalMargin;
+// Each search thread keeps its own, adapted by its own evaluations: one
+// word that every thread wrote would move between the processors' caches
+// at every node. Helpers start from the master's value (search/driver).
+extern thread_local int positionalMargin;
 // Evaluation-cache statistics of the current search.
 extern Counter evalHits, evalProbes;
 

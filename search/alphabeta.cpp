@@ -205,6 +205,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         default:
             return BusyScore;
     }
+    if (!leave.marked) leave.marked = MarkTT(depth, p->HashKey);
 
     if (depth > 0 && TbProbe(p, &score, sd->ply)) return score;
     switch (Recognize(p, &score)) {

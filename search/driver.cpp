@@ -68,7 +68,12 @@ void StartHelpers(const Position* p) {
     for (int i = 0; i < wanted; i++) {
         SearchData* sd = NewSearchData(CopyPosition(p));
         try {
-            helperThreads[helperCount] = std::thread(RootSearch, sd);
+            helperThreads[helperCount] = std::thread(
+                [sd](int margin) {
+                    positionalMargin = margin;
+                    RootSearch(sd);
+                },
+                int(positionalMargin));
             helperCount++;
         } catch (const std::system_error&) {
             // No thread for this helper: the others search without it.

@@ -220,8 +220,14 @@ int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* t
     int result = (e.flags & ExactFlag) ? TransExact : (e.flags & LowerFlag) ? TransLower
                                                     : (e.flags & UpperFlag) ? TransUpper
                                                                             : TransNone;
-    if (mark && e.depth == depth) *marked = ChangeBusy(at, check, depth, +1);
     return result;
+}
+
+bool MarkTT(int depth, uint64_t key) {
+    if (!marking) return false;
+    uint32_t check = CheckWord(key);
+    uint32_t i = SlotOf(key);
+    return ChangeBusy(i, check, depth, +1) || ChangeBusy(Partner(i), check, depth, +1);
 }
 
 void ReleaseTT(int depth, uint64_t key) {

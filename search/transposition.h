@@ -34,12 +34,16 @@ void ShareTable(bool helpers);
 // Looks the key up at depth (sixteenths of a ply). A found entry gives
 // *move and *threat, and *score (converted to this ply) when deep enough;
 // a miss reserves a slot at this depth for the result. While the table is
-// shared, a probe with marked set also marks the node as being searched at
-// this depth (the reserved slot, or the found entry of this depth, counts
-// one searcher more) and says so in *marked; an exclusive probe of a node
-// that a thread has marked answers busy.
+// shared, a probe with marked set marks the slot it reserves as being
+// searched and says so in *marked; an exclusive probe of a node that a
+// thread has marked at this depth answers busy.
 int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score,
             bool* marked = nullptr);
+// While the table is shared: marks the entry of this position at this
+// depth as searched by one thread more; false when there is none. A node
+// whose probe found its entry calls it once it knows it will search, so
+// that the many nodes answered by the table at once leave no mark to undo.
+bool MarkTT(int depth, uint64_t key);
 // Gives back the mark of a node that returns without storing its result.
 void ReleaseTT(int depth, uint64_t key);
 // Records a result, its bound taken from score against the window; the

@@ -24,13 +24,19 @@ protected:
         AllocateTransTable(17);
     }
 
-    // A probe as a search node makes it: marking itself when the table is
-    // shared.
+    // A probe as a search node makes it: marking the slot it reserves when
+    // the table is shared.
     int Probe(int depth, uint64_t key, bool exclusive = false, int ply = 0) {
         move = -1;
         threat = false;
         score = 0;
         return ProbeTT(depth, key, ply, exclusive, &move, &threat, &score, &marked);
+    }
+    // A node that probes and goes on to search: it marks the entry it found.
+    int Searcher(int depth, uint64_t key) {
+        int result = Probe(depth, key);
+        if (!marked) marked = MarkTT(depth, key);
+        return result;
     }
 
     int move = 0, score = 0;
@@ -64,7 +70,8 @@ TEST_F(TransTableTest, MissReservesASlotThatTheStoreReleases) {
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransExact);
 
     EXPECT_EQ(Probe(32, Key(8, 2)), TransNone);
-    EXPECT_EQ(Probe(32, Key(8, 2)), TransNone);  // a second searcher
+    EXPECT_EQ(Searcher(32, Key(8, 2)), TransNone);  // a second searcher
+    EXPECT_TRUE(marked);
     StoreTT(32, Key(8, 2), -100, 100, 0, 10, false, 0);
     EXPECT_EQ(Probe(32, Key(8, 2), true), TransBusy);
     // Another depth is not busy.
@@ -103,7 +110,7 @@ TEST_F(TransTableTest, ReplacementPrefersTheSamePositionThenShallowThenStale) {
 TEST_F(TransTableTest, BusyCountStopsAtItsTopWithoutTouchingTheOtherBits) {
     ShareTable(true);
     StoreTT(32, Key(10, 1), -100, 100, 0x4184, -100, false, 0);
-    for (int i = 0; i < 100; i++) EXPECT_EQ(Probe(32, Key(10, 1)), TransUpper);
+    for (int i = 0; i < 100; i++) EXPECT_EQ(Searcher(32, Key(10, 1)), TransUpper);
     EXPECT_FALSE(threat);
     EXPECT_EQ(move, 0x4184);
     EXPECT_EQ(Probe(32, Key(10, 1), true), TransBusy);
@@ -130,8 +137,9 @@ TEST_F(TransTableTest, WithoutHelpersNothingIsBusy) {
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransNone);
     EXPECT_EQ(Probe(48, Key(6, 1), true), TransShallow);  // the reserved slot
     StoreTT(32, Key(10, 1), -100, 100, 0, -100, false, 0);
-    for (int i = 0; i < 3; i++) EXPECT_EQ(Probe(32, Key(10, 1), true), TransUpper);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(Searcher(32, Key(10, 1)), TransUpper);
     EXPECT_FALSE(marked);
+    EXPECT_EQ(Probe(32, Key(10, 1), true), TransUpper);
     // Marks left from a search with helpers are not answered either.
     ShareTable(true);
     EXPECT_EQ(Probe(32, Key(8, 2)), TransNone);
@@ -144,13 +152,15 @@ TEST_F(TransTableTest, WithoutHelpersNothingIsBusy) {
 TEST_F(TransTableTest, ReleaseGivesBackOneMark) {
     ShareTable(true);
     EXPECT_EQ(Probe(32, Key(6, 1)), TransNone);  // reserved
-    EXPECT_EQ(Probe(32, Key(6, 1)), TransNone);  // a second searcher
+    EXPECT_EQ(Searcher(32, Key(6, 1)), TransNone);  // a second searcher
     EXPECT_TRUE(marked);
     ReleaseTT(32, Key(6, 1));
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransBusy);
     ReleaseTT(32, Key(6, 1));
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransNone);
-    EXPECT_TRUE(marked);  // now this probe's own mark
+    EXPECT_FALSE(marked);  // the probe of a found entry marks nothing itself
+    EXPECT_TRUE(MarkTT(32, Key(6, 1)));
+    EXPECT_FALSE(MarkTT(48, Key(6, 1)));  // no entry at that depth
     ReleaseTT(32, Key(6, 1));
     ReleaseTT(32, Key(6, 1));  // nothing left to give back: stays at zero
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransNone);
@@ -180,7 +190,8 @@ TEST_F(TransTableTest, EightThreadsMarkAndReleaseWithoutLosingCountsThread) {
                 uint64_t key = keys[(i + t) % 4];
                 int m = 0, sc = 0;
                 bool th = false, mk = false;
-                if (ProbeTT(32, key, 0, false, &m, &th, &sc, &mk) != TransExact || !mk || m != 0x1070C + (i + t) % 4)
+                if (ProbeTT(32, key, 0, false, &m, &th, &sc, &mk) != TransExact || mk || !MarkTT(32, key) ||
+                    m != 0x1070C + (i + t) % 4)
                     wrong[t]++;
                 ReleaseTT(32, key);
             }
