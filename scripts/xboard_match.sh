@@ -141,7 +141,7 @@ def foreign_uci_lines(work):
         if sent:
             text = sent.group(1)
             started = started or text.startswith("id name ")
-            if started and not re.match(r"(id (name|author) |option name |uciok$|readyok$|info |bestmove )", text):
+            if started and not re.match(r"(id (name|author) |option name |uciok$|readyok$|info |bestmove |EOF$)", text):
                 bad.append(line)
         elif re.search(r"POLYGLOT .*(unknown|illegal|error)", line, re.I):
             bad.append(line)
@@ -223,7 +223,7 @@ if uci:
     exec(open(f"{work}/uci_check.py").read())
     failures += [f"polyglot log: {line}" for line in foreign_uci_lines(work)]
     adapter = open(f"{work}/polyglot.log", errors="replace").read()
-    ponders = len(re.findall(r"Adapter->Engine: go ponder", adapter))
+    ponders = len(re.findall(r"Adapter->Engine: go .*\bponder\b", adapter))
     hits = len(re.findall(r"Adapter->Engine: ponderhit", adapter))
     print(f"Kiv: +{score['win']} ={score['draw']} -{score['loss']} in {len(games)} games; "
           f"{ponders} 'go ponder' and {hits} 'ponderhit' from Polyglot")
