@@ -84,6 +84,14 @@ kiv="$(cd "$(dirname "$kiv")" && pwd)/$(basename "$kiv")"
 
 work="${out:-$(mktemp -d /tmp/kiv-match-XXXXXX)}"
 mkdir -p "$work/kiv" "$work/opponent" "$work/home"
+# Fairy-Max 5.0b takes "computer" (which xboard sends at every game start)
+# for a move and dies of it about every other time; it gets its input
+# without that line.
+if [ "$analysis" -eq 0 ] && [ "$opponent" = fairymax ]; then
+  printf '#!/bin/sh\ngrep --line-buffered -vx computer | exec "%s"\n' "$opponentCommand" >"$work/fairymax.sh"
+  chmod +x "$work/fairymax.sh"
+  opponentCommand="$work/fairymax.sh"
+fi
 # xboard keeps its settings in the home directory: give it one of its own.
 export HOME="$work/home"
 
