@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -370,6 +372,84 @@ TEST(Uci, ThreadsSearchTogetherAndStopTogether) {
     }
     EndsCleanly(kiv);
     EXPECT_EQ(kiv.ReadFile("stderr.txt"), "");
+}
+
+// Random lines of UCI: every command with good, missing and malformed
+// arguments, searches ended by stop, ponderhit and other commands, binary
+// bytes and long lines. Each go is answered by exactly one bestmove.
+class HostileUci {
+public:
+    explicit HostileUci(unsigned seed) : random_(seed) {}
+
+    // A line, and whether it is a go.
+    std::string Line(bool* isGo) {
+        *isGo = false;
+        switch (Pick(14)) {
+            case 0: return Bytes(Pick(300));
+            case 1: return std::string(20000 + Pick(20000), "ax 0"[Pick(4)]);
+            case 2: return Pick(2) ? "isready" : "ucinewgame";
+            case 3: return "stop";
+            case 4: return "ponderhit";
+            case 5: return "setoption name " + Pick({"Hash", "Threads", "OwnBook", "Ponder", "Clear Hash", "Move Overhead",
+                                                    "GaviotaTbPath", "hash", "", "x"}) +
+                           Pick({"", " value", " value 2", " value -1", " value true", " value 99999999999", " value x y"});
+            case 6:
+            case 7: return "position " + Pick({"startpos", "fen", "", "startpos moves", "fen 8/8/8/8/8/8/8/8 w - -"}) +
+                           Pick({"", " moves e2e4 e7e5", " moves e2e4 e2e4", " moves e7e8q", " e2e4", " moves " + Bytes(8),
+                                 " moves g1f3 g8f6 b1c3 b8c6 e2e4 e7e5 d2d4 e5d4 f3d4"});
+            case 8: return "position fen " + Pick({"k7/8/8/8/8/8/1q6/K7 w - - 0 1", "7k/6Q1/6K1/8/8/8/8/8 b - -",
+                                                  "8/8/8/8/8/8/8/8 w - -", "rnbqkbnr/pppppppp/8 w KQkq -",
+                                                  "4k3/8/8/8/8/8/8/4K2R w K - 0 1"});
+            default: {
+                *isGo = true;
+                std::string go = "go";
+                for (size_t n = Pick(4); n > 0; n--)
+                    go += Pick({" depth 2", " depth x", " nodes 3000", " movetime 15", " wtime 200 btime 200",
+                                " winc 10 binc 10", " movestogo 3", " mate 2", " infinite", " ponder", " searchmoves e2e4 zz",
+                                " wtime -5", " movetime", " 12"});
+                // An endless search ends by a stop, a ponder hit or the next command.
+                if (go.find("infinite") != std::string::npos || go.find("ponder") != std::string::npos)
+                    go += Pick({"\nstop", "\nponderhit\nstop", "\nisready\nstop", ""});
+                return go;
+            }
+        }
+    }
+
+private:
+    size_t Pick(size_t n) { return n ? random_() % n : 0; }
+    std::string Pick(std::initializer_list<std::string> texts) { return *(texts.begin() + Pick(texts.size())); }
+    std::string Bytes(size_t length) {
+        std::string text;
+        for (size_t i = 0; i < length; i++) {
+            char c = static_cast<char>(Pick(256));
+            text += c == '\n' ? ' ' : c;
+        }
+        return text;
+    }
+    std::mt19937 random_;
+};
+
+TEST(Uci, HostileSessionsAnswerEveryGoOnce) {
+    for (unsigned seed = 1; seed <= 3; seed++) {
+        KivSession kiv;
+        HostileUci hostile(seed);
+        std::string input = "uci\n";
+        int gos = 0;
+        for (int i = 0; i < 150; i++) {
+            bool isGo;
+            input += hostile.Line(&isGo) + "\n";
+            gos += isGo;
+        }
+        kiv.Send(input + "stop\nquit\n");
+        EXPECT_EQ(kiv.Finish(60000), 0) << "seed " << seed;
+        const std::string& output = kiv.Output();
+        int answers = 0;
+        for (size_t at = output.find("\nbestmove "); at != std::string::npos; at = output.find("\nbestmove ", at + 1))
+            answers++;
+        EXPECT_EQ(answers, gos) << "seed " << seed;
+        EXPECT_EQ(ForeignLines(output), std::vector<std::string>{}) << "seed " << seed;
+        EXPECT_EQ(kiv.ReadFile("stderr.txt"), "") << "seed " << seed;
+    }
 }
 
 TEST(Uci, QuitAndEndOfInputEndASearch) {
