@@ -84,13 +84,20 @@ kiv="$(cd "$(dirname "$kiv")" && pwd)/$(basename "$kiv")"
 
 work="${out:-$(mktemp -d /tmp/kiv-match-XXXXXX)}"
 mkdir -p "$work/kiv" "$work/opponent" "$work/home"
+# The opponents' own faults, kept out of the games by filtering their input:
 # Fairy-Max 5.0b takes "computer" (which xboard sends at every game start)
-# for a move and dies of it about every other time; it gets its input
-# without that line.
-if [ "$analysis" -eq 0 ] && [ "$opponent" = fairymax ]; then
-  printf '#!/bin/sh\ngrep --line-buffered -vx computer | exec "%s"\n' "$opponentCommand" >"$work/fairymax.sh"
-  chmod +x "$work/fairymax.sh"
-  opponentCommand="$work/fairymax.sh"
+# for a move and dies of it about every other time. Phalanx XXV, pondering
+# at a second a move on a busy machine, overruns its clock now and then, and
+# after the flag it swallows xboard's ping, which stalls the match: it plays
+# without pondering.
+case "$opponent" in
+  fairymax) drop=computer ;;
+  phalanx) drop=hard ;;
+esac
+if [ "$analysis" -eq 0 ]; then
+  printf '#!/bin/sh\ngrep --line-buffered -vx %s | exec "%s"\n' "$drop" "$opponentCommand" >"$work/opponent.sh"
+  chmod +x "$work/opponent.sh"
+  opponentCommand="$work/opponent.sh"
 fi
 # xboard keeps its settings in the home directory: give it one of its own.
 export HOME="$work/home"
