@@ -36,15 +36,17 @@ struct Line {
 std::vector<Line> NumberedLines(const std::string& transcript) {
     std::vector<Line> lines;
     std::regex info("info depth (\\d+) seldepth \\d+ multipv (\\d+) score (cp|mate) (-?\\d+)( lowerbound| upperbound)? "
-                    "nodes \\d+ nps \\d+ time \\d+ hashfull \\d+ tbhits \\d+ pv ([a-h1-8qrbn ]+)\n");
-    for (std::sregex_iterator m(transcript.begin(), transcript.end(), info), end; m != end; ++m) {
-        if ((*m)[5].matched) continue;  // a bound: the line's move alone
-        int value = std::stoi((*m)[4]);
-        int score = (*m)[3] == "cp" ? value : value > 0 ? 100000 - value : -100000 - value;
+                    "nodes \\d+ nps \\d+ time \\d+ hashfull \\d+ tbhits \\d+ pv ([a-h1-8qrbn ]+)");
+    std::istringstream text(transcript);
+    for (std::string line; std::getline(text, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, info) || m[5].matched) continue;  // a bound: the line's move alone
+        int value = std::stoi(m[4]);
+        int score = m[3] == "cp" ? value : value > 0 ? 100000 - value : -100000 - value;
         std::vector<std::string> pv;
-        std::istringstream words((*m)[6]);
+        std::istringstream words(m[6]);
         for (std::string w; words >> w;) pv.push_back(w);
-        lines.push_back({std::stoi((*m)[1]), std::stoi((*m)[2]), score, pv});
+        lines.push_back({std::stoi(m[1]), std::stoi(m[2]), score, pv});
     }
     return lines;
 }
@@ -90,7 +92,17 @@ void ExpectFinalLines(const std::string& fen, const std::string& transcript, int
     EXPECT_NE(transcript.find("bestmove " + last[0].pv[0]), std::string::npos) << transcript;
 }
 
-std::string SearchTranscript(KivSession& kiv) { return kiv.WaitForPattern("(info [^\n]*\n)*bestmove [^\n]*\n"); }
+// Sends the commands of a search; what came out up to its bestmove line.
+// (No regular expression over the whole: a long transcript would take one
+// deeper than the stack.)
+std::string Search(KivSession& kiv, const std::string& commands) {
+    size_t from = kiv.Output().size();
+    kiv.Send(commands);
+    if (!kiv.WaitFor("bestmove ") || !kiv.WaitFor("\n")) return "";
+    std::string out = kiv.Output().substr(from);
+    size_t best = out.find("bestmove ");
+    return out.substr(0, out.find('\n', best) + 1);
+}
 
 }  // namespace
 
@@ -99,16 +111,15 @@ TEST(MultiPv, UciListsTheBestLinesInScoreOrder) {
     kiv.Send("uci\nsetoption name MultiPV value 4\n");
     ASSERT_TRUE(kiv.WaitFor("uciok\n"));
     for (const auto& c : WinAtChess) {
-        kiv.Send(std::string("position fen ") + c.fen + "\ngo depth 6\n");
-        std::string transcript = SearchTranscript(kiv);
+        std::string transcript = Search(kiv, std::string("position fen ") + c.fen + "\ngo depth 6\n");
         std::set<std::string> firstMoves;
         ExpectFinalLines(c.fen, transcript, 4, 6, &firstMoves);
         EXPECT_NE(transcript.find(std::string("multipv 1 score ")), std::string::npos);
         EXPECT_NE(transcript.find(std::string("bestmove ") + c.best), std::string::npos) << transcript;
     }
     // Back to one line: the info lines are as they always were.
-    kiv.Send("setoption name MultiPV value 1\nposition fen " + std::string(WinAtChess[1].fen) + "\ngo depth 5\n");
-    std::string single = SearchTranscript(kiv);
+    std::string single =
+        Search(kiv, "setoption name MultiPV value 1\nposition fen " + std::string(WinAtChess[1].fen) + "\ngo depth 5\n");
     EXPECT_NE(single.find("info depth 5 "), std::string::npos) << single;
     EXPECT_EQ(single.find("multipv"), std::string::npos) << single;
     kiv.Send("quit\n");
@@ -118,8 +129,8 @@ TEST(MultiPv, UciListsTheBestLinesInScoreOrder) {
 TEST(MultiPv, UciLinesComeFromTheSearchMoves) {
     KivSession kiv;
     const std::string fen = WinAtChess[1].fen;
-    kiv.Send("uci\nsetoption name MultiPV value 4\nposition fen " + fen + "\ngo depth 5 searchmoves a2a3 e3g3 b2b3\n");
-    std::string transcript = SearchTranscript(kiv);
+    std::string transcript =
+        Search(kiv, "uci\nsetoption name MultiPV value 4\nposition fen " + fen + "\ngo depth 5 searchmoves a2a3 e3g3 b2b3\n");
     std::set<std::string> firstMoves;
     ExpectFinalLines(fen, transcript, 3, 5, &firstMoves);
     EXPECT_EQ(firstMoves, (std::set<std::string>{"a2a3", "b2b3", "e3g3"}));
