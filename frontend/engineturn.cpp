@@ -5,10 +5,12 @@
 #include "board/notation.h"
 #include "book/polyglot.h"
 #include "base/output.h"
+#include "frontend/exclusions.h"
 #include "frontend/state.h"
 #include "frontend/thinking.h"
 #include "search/control.h"
 #include "search/driver.h"
+#include "search/rootmoves.h"
 #include "search/timecontrol.h"
 
 namespace {
@@ -64,7 +66,9 @@ void EngineMove(Position* game) {
         }
     }
     if (!move) {
+        LimitRootMoves(false);
         move = SearchCopy(game, ModeNormal);
+        AllowAllRootMoves();
         if (searchMode == ModeAborted || !move) return;
     }
     UpdateClock(game, ReadMilliseconds() - turnStart);

@@ -5,12 +5,14 @@
 #include "board/status.h"
 #include "frontend/commands.h"
 #include "frontend/engineturn.h"
+#include "frontend/exclusions.h"
 #include "frontend/input.h"
 #include "base/output.h"
 #include "frontend/state.h"
 #include "frontend/xboard.h"
 #include "records/pgnwrite.h"
 #include "search/driver.h"
+#include "search/rootmoves.h"
 
 namespace {
 
@@ -56,7 +58,9 @@ void AnalyzeStep() {
     int ply = currentPosition->Ply;
     uint64_t key = currentPosition->HashKey;
     Position* copy = CopyPosition(currentPosition);
+    LimitRootMoves(true);
     Think(copy);
+    AllowAllRootMoves();
     FreePosition(copy);
     // An analysis that met the end of input goes back to reading, which
     // then ends the loop.

@@ -347,12 +347,12 @@ bool HandleGo(const Words& words, size_t at) {
     SetSearchLimits(go);
     int move = BookMove(go);
     if (!move) {
-        SetRootMoves(go.searchMoves.data(), static_cast<int>(go.searchMoves.size()));
+        if (!go.searchMoves.empty()) SetRootMoves(go.searchMoves.data(), static_cast<int>(go.searchMoves.size()));
         ponderMove = 0;
         Position* copy = CopyPosition(game);
         move = Think(copy);
         FreePosition(copy);
-        SetRootMoves(nullptr, 0);
+        AllowAllRootMoves();
     }
     if (!move && !quitRequested) ReportNoMove();
     // An infinite or pondering search answers only when told to.

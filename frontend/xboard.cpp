@@ -15,12 +15,17 @@
 #include "board/notation.h"
 #include "board/status.h"
 #include "frontend/edit.h"
+#include "frontend/exclusions.h"
 #include "frontend/handlers.h"
 #include "frontend/options.h"
 #include "frontend/state.h"
 #include "frontend/thinking.h"
 #include "search/control.h"
 #include "search/scores.h"
+
+void SendError(const char* reason, const char* command, const char* argument) {
+    Send("Error (%s): %s%s%s\n", reason, command, argument ? " " : "", argument ? argument : "");
+}
 
 namespace {
 
@@ -30,14 +35,12 @@ bool resultReceived = false;
 uint64_t announcedKey = 0;
 int announcedPly = -1;
 
-void SendError(const char* reason, const char* command, const char* argument) {
-    Send("Error (%s): %s%s%s\n", reason, command, argument ? " " : "", argument ? argument : "");
-}
-
-// The game goes on from a changed position: a result no longer holds.
+// The game goes on from a changed position: a result no longer holds, nor
+// the moves excluded before.
 void GameResumes() {
     resultReceived = false;
     announcedPly = -1;
+    ForgetExclusions();
 }
 
 // A new game position from the interface (setboard, edit).
@@ -147,7 +150,7 @@ void HandleProtover(char* argument) {
     Send("feature san=1\n");
     Send("feature name=1\n");
     Send("feature ping=1 setboard=1 playother=1 usermove=0 time=1 draw=1 sigint=0 sigterm=0 reuse=1 analyze=1\n");
-    Send("feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1\n");
+    Send("feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1 exclude=1\n");
     Send("feature egt=\"gaviota\" variants=\"normal\"\n");
     for (const EngineOption* o = engineOptions; o->name; o++)
         if (o->offers & OfferXboard) Send("feature option=\"%s\"\n", OptionFeature(*o).c_str());
@@ -353,11 +356,11 @@ void ReportLine(const ThinkingLine& l) {
     const char* mark = "";
     if (l.bound == BoundExact) {
         text = PvText(l.root, l.pv, l.pvLength, l.pvEndsIllegal);
-        PrintThinkingLine(text, l.root->ToMove == White ? l.score : -l.score, l.time, l.depth);
+        PrintThinkingLine(text, l.root->ToMove == White ? l.score : -l.score, l.time, l.depth, l.line);
     } else {
         text = NumberedMove(l.root, l.pv[0]);
         mark = l.bound == BoundLower ? "!" : "?";
-        PrintRootNote(l.depth, l.time, l.bound == BoundLower ? "+++" : "---", text);
+        PrintRootNote(l.depth, l.time, l.bound == BoundLower ? "+++" : "---", text, l.line);
     }
     if (postMode)
         SendNoLog("%d %d %u %lld %s%s\n", l.depth, XboardScore(l.score), l.time, l.nodes, PostedPv(text).c_str(), mark);
@@ -400,6 +403,8 @@ const Command xboardCommandTable[] = {
     {"cores", HandleCores, true, false, "search threads"},
     {"egtpath", HandleEgtpath, false, false, "tablebase directory"},
     {"option", HandleOption, false, false, "set an option"},
+    {"exclude", HandleExclude, false, false, "leave a root move out of the search"},
+    {"include", HandleInclude, false, false, "search a root move again"},
     {".", HandleIgnored, true, false, "status of an analysis"},
     {nullptr, nullptr, false, false, nullptr},
 };

@@ -7,6 +7,7 @@
 
 namespace {
 
+bool limited = false;
 int allowedMoves[MaxMoves];
 int allowedCount = 0;
 // Read by every search thread as it starts.
@@ -15,13 +16,16 @@ Shared<int> lineCount = 1;
 }  // namespace
 
 void SetRootMoves(const int* moves, int count) {
+    limited = true;
     allowedCount = std::clamp(count, 0, MaxMoves);
     std::copy(moves, moves + allowedCount, allowedMoves);
 }
 
+void AllowAllRootMoves() { limited = false; }
+
 int GenRootMoves(Position* p, int* list) {
     int count = GenLegal(p, list);
-    if (allowedCount == 0) return count;
+    if (!limited) return count;
     const int* allowed = allowedMoves;
     const int* end = allowed + allowedCount;
     auto left = [&](int move) { return std::find(allowed, end, move) == end; };

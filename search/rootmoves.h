@@ -6,8 +6,10 @@
 #include "board/position.h"
 
 // Limits the searches that follow to the moves of the list that are legal
-// at their root; an empty list lifts the limit. Not while a search runs.
+// at their root (an empty list leaves none); AllowAllRootMoves lifts the
+// limit. Not while a search runs.
 void SetRootMoves(const int* moves, int count);
+void AllowAllRootMoves();
 // The legal moves of p a search may choose from, in generation order.
 int GenRootMoves(Position* p, int* list);
 

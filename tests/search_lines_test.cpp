@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         searchReporter = nullptr;
         SetSearchLines(1);
-        SetRootMoves(nullptr, 0);
+        AllowAllRootMoves();
         SearchFixture::TearDown();
     }
 
@@ -167,6 +167,11 @@ TEST_F(SeveralLines, ComeFromTheRootMovesAllowed) {
     EXPECT_EQ(move, allowed[0]);
     ExpectLines(fen, 2, searchLines[0].depth);
     EXPECT_NE(std::find(allowed, allowed + 3, searchLines[1].moves[0]), allowed + 3);
+    // An empty list leaves no move to search; lifting the limit, all.
+    SetRootMoves(allowed, 0);
+    EXPECT_EQ(Search(fen, 3), 0);
+    AllowAllRootMoves();
+    EXPECT_EQ(Search(fen, 3), allowed[0]);
 }
 
 TEST_F(SeveralLines, OneLineIsReportedWithoutNumber) {

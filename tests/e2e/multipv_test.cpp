@@ -1,5 +1,6 @@
 // Several lines at once through the real binary: UCI's MultiPV option with
-// its info lines and searchmoves.
+// its info lines and searchmoves; xboard's MultiPV option with a thinking
+// line per variation, and its exclude and include.
 #include "tests/e2e/kiv_session.h"  // first: it sets a warning option for <regex>
 
 #include <gtest/gtest.h>
@@ -51,12 +52,12 @@ std::vector<Line> NumberedLines(const std::string& transcript) {
     return lines;
 }
 
-// Every move of the line is legal where it is played.
-bool LegalLine(const std::string& fen, const std::vector<std::string>& pv) {
+// Every move of the line (UCI's coordinates, or SAN) is legal where it is played.
+bool LegalLine(const std::string& fen, const std::vector<std::string>& pv, bool san = false) {
     Position* p = NewPosition(fen.c_str());
     bool legal = true;
     for (const std::string& text : pv) {
-        int move = ParseCoordinates(p, text.c_str());
+        int move = san ? ParseSAN(text.c_str(), p) : ParseCoordinates(p, text.c_str());
         if (!move || !MoveIsValid(p, move) || !LegalAfterMake(p, move)) {
             legal = false;
             break;
@@ -104,6 +105,77 @@ std::string Search(KivSession& kiv, const std::string& commands) {
     return out.substr(0, out.find('\n', best) + 1);
 }
 
+// An xboard thinking line: its depth and score, and its variation in SAN
+// without the move numbers; a bound's carries its move alone.
+struct Posted {
+    int depth, score;
+    bool bound;
+    std::vector<std::string> moves;
+};
+
+std::vector<Posted> PostedLines(const std::string& transcript) {
+    std::vector<Posted> lines;
+    std::regex thinking("(\\d+) (-?\\d+) \\d+ \\d+ (.*)");
+    std::istringstream text(transcript);
+    for (std::string line; std::getline(text, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, thinking)) continue;
+        std::string pv = m[3];
+        bool bound = !pv.empty() && (pv.back() == '!' || pv.back() == '?');
+        if (bound) pv.pop_back();
+        std::vector<std::string> moves;
+        std::istringstream words(pv);
+        for (std::string w; words >> w;)
+            if (w.back() != '.' && w != "..") moves.push_back(w);
+        lines.push_back({std::stoi(m[1]), std::stoi(m[2]), bound, moves});
+    }
+    return lines;
+}
+
+// The last count thinking lines of an analysis that ended at depth: count
+// distinct legal variations in score order; their first moves.
+std::vector<std::string> FinalVariations(const std::string& fen, const std::string& transcript, int count,
+                                         int depth) {
+    std::vector<Posted> lines = PostedLines(transcript);
+    std::vector<std::string> firstMoves;
+    EXPECT_GE(lines.size(), static_cast<size_t>(count)) << transcript;
+    if (lines.size() < static_cast<size_t>(count)) return firstMoves;
+    for (size_t k = lines.size() - count; k < lines.size(); k++) {
+        SCOPED_TRACE(testing::Message() << "line " << k << "\n" << transcript);
+        const Posted& l = lines[k];
+        EXPECT_FALSE(l.bound);
+        EXPECT_EQ(l.depth, depth);
+        if (k > lines.size() - count) {
+            EXPECT_LE(l.score, lines[k - 1].score);
+        }
+        if (l.moves.empty()) continue;
+        EXPECT_EQ(std::find(firstMoves.begin(), firstMoves.end(), l.moves[0]), firstMoves.end());
+        firstMoves.push_back(l.moves[0]);
+        EXPECT_TRUE(LegalLine(fen, l.moves, true));
+    }
+    return firstMoves;
+}
+
+// Waits until the engine has ended count searches in all (each leaves its
+// statistics in the log), reading its output meanwhile; what it sent since
+// from.
+std::string AfterSearches(KivSession& kiv, int count, size_t from) {
+    for (int waited = 0; waited < 20000; waited += 20) {
+        std::string log = kiv.ReadFile("Kiv.log");
+        int ended = 0;
+        for (size_t at = log.find("Hashtable 1:"); at != std::string::npos; at = log.find("Hashtable 1:", at + 1))
+            ended++;
+        if (ended >= count) break;
+        kiv.WaitFor("\x7f", 20);  // nothing the engine sends: it reads for a while
+    }
+    kiv.WaitFor("\x7f", 50);
+    return kiv.Output().substr(from);
+}
+
+bool Has(const std::vector<std::string>& moves, const std::string& move) {
+    return std::find(moves.begin(), moves.end(), move) != moves.end();
+}
+
 }  // namespace
 
 TEST(MultiPv, UciListsTheBestLinesInScoreOrder) {
@@ -141,6 +213,64 @@ TEST(MultiPv, UciLinesComeFromTheSearchMoves) {
                             "info string error: option MultiPV: value out of range; unchanged\nreadyok\n"));
     kiv.Send("uci\n");
     EXPECT_TRUE(kiv.WaitFor("option name MultiPV type spin default 4 min 1 max 256\n"));
+    kiv.Send("quit\n");
+    EXPECT_EQ(kiv.Finish(), 0);
+}
+
+TEST(MultiPv, XboardAnalysisPostsALinePerVariationAndLeavesOutExcludedMoves) {
+    KivSession kiv;
+    const std::string fen = "5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - - 0 1";
+    kiv.Send("xboard\nprotover 2\n");
+    ASSERT_TRUE(kiv.WaitFor("feature done=1\n"));
+    EXPECT_NE(kiv.Output().find(" exclude=1"), std::string::npos);
+    EXPECT_NE(kiv.Output().find("feature option=\"MultiPV -spin 1 1 256\"\n"), std::string::npos);
+
+    size_t from = kiv.Output().size();
+    kiv.Send("post\nsd 5\noption MultiPV=3\nsetboard " + fen + "\nanalyze\n");
+    std::string all = AfterSearches(kiv, 1, from);
+    std::vector<std::string> lines = FinalVariations(fen, all, 3, 5);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Rg3");
+
+    // The best move left out: the analysis starts again without it.
+    from = kiv.Output().size();
+    kiv.Send("exclude Rg3\n");
+    std::vector<std::string> without = FinalVariations(fen, AfterSearches(kiv, 2, from), 3, 5);
+    EXPECT_FALSE(Has(without, "Rg3"));
+    EXPECT_EQ(without[0], lines[1]);
+
+    // Everything left out: nothing to analyse, until one move is back.
+    from = kiv.Output().size();
+    kiv.Send("exclude all\ninclude Qc4+\n");
+    std::string one = AfterSearches(kiv, 3, from);
+    ASSERT_FALSE(PostedLines(one).empty()) << one;
+    for (const Posted& l : PostedLines(one)) EXPECT_EQ(l.moves.at(0), "Qc4+") << one;
+
+    from = kiv.Output().size();
+    kiv.Send("include all\n");
+    EXPECT_EQ(FinalVariations(fen, AfterSearches(kiv, 4, from), 3, 5), lines);
+
+    // A new position forgets the set, also when undo comes back to this one.
+    kiv.Send("exclude Rg3\n");
+    AfterSearches(kiv, 5, from);
+    from = kiv.Output().size();
+    kiv.Send("Rxf4\nundo\n");
+    std::string back = AfterSearches(kiv, 7, from);
+    EXPECT_EQ(FinalVariations(fen, back.substr(back.rfind("\n1 ")), 3, 5), lines);
+
+    kiv.Send("exclude Ke1\nexclude\ninclude e4\nexit\nquit\n");
+    // (Each line also starts the analysis again.)
+    EXPECT_TRUE(kiv.WaitFor("Error (not a legal move): exclude Ke1\n"));
+    EXPECT_TRUE(kiv.WaitFor("Error (no move): exclude\n"));
+    EXPECT_TRUE(kiv.WaitFor("Error (not a legal move): include e4\n"));
+    EXPECT_EQ(kiv.Finish(), 0);
+}
+
+TEST(MultiPv, XboardEngineMoveLeavesOutExcludedMoves) {
+    KivSession kiv;
+    kiv.Send("xboard\nprotover 2\nforce\nsetboard 5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - - 0 1\n"
+             "exclude Rg3\nsd 5\ngo\n");
+    EXPECT_TRUE(kiv.WaitFor("move e2c4\n")) << kiv.Output();
     kiv.Send("quit\n");
     EXPECT_EQ(kiv.Finish(), 0);
 }

@@ -1,0 +1,17 @@
+// xboard's exclude and include: the root moves the interface has taken out
+// of the engine's searches of the game position. The set belongs to the
+// position it was given in; a new position (a move, undo, a new game, a set
+// board) starts again from every legal move.
+#pragma once
+
+// "exclude MOVE|all" and "include MOVE|all" (rows of the xboard command table).
+void HandleExclude(char* argument);
+void HandleInclude(char* argument);
+// The game position changed in a way its key may not show (undo, then the
+// same move again): the set is forgotten.
+void ForgetExclusions();
+// Limits the next search of the game position to the moves not excluded;
+// with every move excluded an analysis has none to search, while the
+// engine's own move (analysis false) then searches them all. The limit
+// holds until AllowAllRootMoves (search/rootmoves.h).
+void LimitRootMoves(bool analysis);
