@@ -289,6 +289,28 @@ TEST(TablebaseKitPaths, ATableWhoseHeaderDisagreesWithItsBlockListIsLeftOut) {
     EXPECT_EQ(Value3('q', Sq("a1"), Sq("b1"), Sq("d5"), 0), 32767 - 9);
 }
 
+// The library decodes every block by the scheme the file name gives; a table
+// of another scheme under that name would crash the first probe.
+TEST(TablebaseKitPaths, ATableOfAnotherSchemeThanItsNameSaysIsLeftOut) {
+    SKIP_WITHOUT_TABLES();
+    for (int named = 1; named <= 4; named++) {
+        for (int actual = 1; actual <= 4; actual++) {
+            if (actual == named) continue;
+            SCOPED_TRACE(std::to_string(actual) + " named " + std::to_string(named));
+            ScratchDirectory dir;
+            std::string suffix = ".gtb.cp" + std::to_string(named);
+            fs::copy_file(TableDirectory(actual) + "/kqk.gtb.cp" + std::to_string(actual), dir.Path() + "/kqk" + suffix);
+            fs::copy_file(TableDirectory(named) + "/krk" + suffix, dir.Path() + "/krk" + suffix);
+            // Scheme 2 blocks have no header to tell them by (its decoder
+            // survives the data of the others).
+            if (named == 2) continue;
+            EXPECT_EQ(Initialise(dir.Path()), 3);
+            EXPECT_EQ(Table("q", ""), 0);
+            EXPECT_EQ(Value3('r', Sq("e1"), Sq("a1"), Sq("e5"), 0), 32767 - 14);
+        }
+    }
+}
+
 TEST(TablebaseKitPaths, SeveralDirectoriesAndSchemes) {
     SKIP_WITHOUT_TABLES();
     ScratchDirectory some;

@@ -2,6 +2,7 @@
 // and the registration with the Gaviota library.
 #include <gtb-probe.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -76,38 +77,73 @@ uint32_t ReadWord(const unsigned char* b) {
     return b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t(b[3]) << 24);
 }
 
-// A table file holds, from byte 40 on, the ascending offsets of its
-// compressed blocks: the first is the end of that list, the last the end of
-// the file; the header word at byte 32 repeats where the list ends. The
-// library trusts them, so a file whose list is broken (empty, cut short,
-// not a table) or whose header disagrees with it is left out rather than
-// probed.
-bool FileIsSound(const fs::path& file) {
+// The start of a compressed block as each scheme writes it, after the
+// block's first byte: its uncompressed size (scheme 1), a zlib header (3),
+// a zero, the LZMA properties and a power-of-two dictionary size (4);
+// scheme 2 has no header to check. The library decodes every block by the
+// scheme of the file name, and its decoders do not survive (or misread) the
+// data of another scheme.
+constexpr size_t BlockStartBytes = 7;
+
+bool BlockStartFits(const unsigned char* start, uintmax_t length, int scheme, uint32_t blockSize) {
+    switch (scheme) {
+        case 1: {
+            uint32_t values = ReadWord(start + 1);
+            return length >= 5 && values > 0 && values <= blockSize;
+        }
+        case 3: return length >= 3 && start[1] == 0x78 && ((start[1] << 8) | start[2]) % 31 == 0;
+        case 4: {
+            uint32_t dictionary = ReadWord(start + 3);
+            return length >= BlockStartBytes && start[1] == 0 && start[2] < 225 && dictionary >= 4096 &&
+                   (dictionary & (dictionary - 1)) == 0;
+        }
+        default: return length >= 2;
+    }
+}
+
+// The block offsets of a table file: from byte 40 on, ascending, the first
+// the end of that list (which the header word at byte 32 repeats), the last
+// the end of the file. Empty when the list is broken.
+std::vector<uintmax_t> BlockOffsets(FILE* f, uintmax_t size) {
     constexpr uintmax_t ListEndWord = 32, ListStart = 40;
+    unsigned char header[ListStart + 4];
+    if (size < ListStart + 8 || fread(header, 1, sizeof header, f) != sizeof header) return {};
+    uintmax_t listEnd = ReadWord(&header[ListStart]);
+    if (listEnd != ReadWord(&header[ListEndWord]) || listEnd < ListStart + 8 || listEnd > size ||
+        (listEnd - ListStart) % 4 != 0)
+        return {};
+    std::vector<unsigned char> list(listEnd - ListStart - 4);
+    if (fread(list.data(), 1, list.size(), f) != list.size()) return {};
+    std::vector<uintmax_t> offsets{listEnd};
+    for (size_t i = 0; i < list.size(); i += 4) {
+        offsets.push_back(ReadWord(&list[i]));
+        if (offsets.back() < offsets[offsets.size() - 2] || offsets.back() > size) return {};
+    }
+    if (offsets.back() != size) return {};
+    return offsets;
+}
+
+// The library trusts a table file's header, block list and the start of
+// each block, so a file where they do not hold (empty, cut short, not a
+// table, another scheme than its name says) is left out rather than probed.
+bool FileIsSound(const fs::path& file, int scheme) {
+    constexpr long BlockSizeWord = 8;
     std::error_code error;
     if (!fs::is_regular_file(file, error)) return false;
     uintmax_t size = fs::file_size(file, error);
-    if (error || size < ListStart + 8) return false;
+    if (error) return false;
     FILE* f = fopen(file.c_str(), "rb");
     if (!f) return false;
-    bool sound = false;
-    unsigned char header[ListStart + 4];
-    if (fread(header, 1, sizeof header, f) == sizeof header) {
-        uintmax_t listEnd = ReadWord(&header[ListStart]);
-        if (listEnd == ReadWord(&header[ListEndWord]) && listEnd >= ListStart + 8 && listEnd <= size &&
-            (listEnd - ListStart) % 4 == 0) {
-            std::vector<unsigned char> list(listEnd - ListStart - 4);
-            if (fread(list.data(), 1, list.size(), f) == list.size()) {
-                uintmax_t previous = listEnd;
-                sound = true;
-                for (size_t i = 0; i < list.size() && sound; i += 4) {
-                    uintmax_t offset = ReadWord(&list[i]);
-                    sound = offset >= previous && offset <= size;
-                    previous = offset;
-                }
-                sound = sound && previous == size;
-            }
-        }
+    std::vector<uintmax_t> offsets = BlockOffsets(f, size);
+    unsigned char word[4];
+    bool sound = !offsets.empty() && fseek(f, BlockSizeWord, SEEK_SET) == 0 && fread(word, 1, 4, f) == 4;
+    uint32_t blockSize = sound ? ReadWord(word) : 0;
+    for (size_t i = 0; sound && i + 1 < offsets.size(); i++) {
+        unsigned char start[BlockStartBytes] = {};
+        uintmax_t length = offsets[i + 1] - offsets[i];
+        size_t wanted = static_cast<size_t>(std::min<uintmax_t>(length, sizeof start));
+        sound = fseek(f, static_cast<long>(offsets[i]), SEEK_SET) == 0 && fread(start, 1, wanted, f) == wanted &&
+                BlockStartFits(start, length, scheme, blockSize);
     }
     fclose(f);
     return sound;
@@ -158,7 +194,7 @@ int TbKitInitialise(const char* paths) {
         for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
             TableName name;
             if (!ParseFileName(entries->path().filename().string(), &name)) continue;
-            bool fileSound = FileIsSound(entries->path());
+            bool fileSound = FileIsSound(entries->path(), name.scheme);
             auto [entry, added] = sound[name.scheme].emplace(name.material, fileSound);
             if (!added) entry->second = entry->second && fileSound;
             if (fileSound) holders[name.scheme][d].insert(name.material);

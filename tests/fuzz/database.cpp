@@ -14,6 +14,11 @@
 #include "records/eco.h"
 #include "tests/fuzz/fuzz_support.h"
 
+// The verifier's child processes report the faults of the library they die
+// of; symbolizing those reports would take most of the time. A finding of
+// this target replays symbolized with ASAN_OPTIONS=symbolize=1.
+extern "C" const char* __asan_default_options() { return "symbolize=0"; }
+
 namespace {
 
 void ReleaseAll() {
