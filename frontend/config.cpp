@@ -1,6 +1,7 @@
 #include "frontend/config.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,13 +48,52 @@ void SetHashBytes(long long bytes) {
     evalBits = LargestExponent(EvalEntryBytes, rest);
 }
 
+// The largest total the three tables reach: 2^30 entries each.
+constexpr long long MaxHashBytes = (TransEntryBytes + PawnEntryBytes + EvalEntryBytes) << MaxHashBits;
+
+// Whether the rest of a setting's text is blank.
+bool BlankRest(const char* text) { return text[strspn(text, " \t")] == '\0'; }
+
+// Reads a size text: a number, then k, m or g (either case) or nothing for
+// kilobytes, then blanks at most. Sizes beyond what any table can hold are
+// cut to a petabyte, so that the arithmetic stays in range.
+bool ReadHashBytes(const char* text, long long* bytes) {
+    char* end;
+    errno = 0;
+    long long number = strtoll(text, &end, 10);
+    if (end == text || number < 0) return false;
+    long long unit = 1024;
+    if (*end == 'k' || *end == 'K') end++;
+    else if (*end == 'm' || *end == 'M') unit = 1LL << 20, end++;
+    else if (*end == 'g' || *end == 'G') unit = 1LL << 30, end++;
+    if (!BlankRest(end)) return false;
+    long long limit = (1LL << 50) / unit;
+    *bytes = (errno == ERANGE || number > limit ? limit : number) * unit;
+    return true;
+}
+
+void SetCpuCount(const char* text) {
+    char* end;
+    long long count = strtoll(text, &end, 10);
+    if (end == text || count < 0 || !BlankRest(end)) {
+        Print(0, "Can't read the CPU count %s (a number up to %d); keeping %d.\n", text, MaxCPUs,
+              static_cast<int>(numCPUs));
+        return;
+    }
+    if (count > MaxCPUs) {
+        Print(0, "At most %d CPUs; using %d.\n", MaxCPUs, MaxCPUs);
+        count = MaxCPUs;
+    }
+    numCPUs = static_cast<int>(count);
+}
+
 void ApplySetting(const char* key, const char* value) {
     if (strcmp(key, "ht") == 0)
         SetHashSize(value);
     else if (strcmp(key, "tbpath") == 0)
         snprintf(tbPath, sizeof tbPath, "%s", value);
     else if (strcmp(key, "cpu") == 0)
-        numCPUs = TextToInt(value, 0, MaxCPUs);
+        SetCpuCount(value);
     else if (strcmp(key, "autosave") == 0)
         autoSave = strcmp(value, "true") == 0;
     else if (strcmp(key, "polyglot") == 0)
@@ -97,23 +137,50 @@ void ReadConfigFile() {
     if (!ReadSettings(".kivrc")) ReadSettings("Kiv.ini");
 }
 
+void AnswerInfoOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--version") == 0) {
+            Print(0, "Kiv 0.8.7b\n");
+            exit(0);
+        }
+        if (strcmp(argv[i], "--help") != 0) continue;
+        Print(0,
+              "Usage: kiv [-ht SIZE] [-cpu N]\n"
+              "Kiv, a chess engine for the console and for xboard and UCI interfaces.\n\n"
+              "  -ht SIZE    memory for the hash tables: 64m, 1g, 1024k or 1024 (kilobytes);\n"
+              "              at least 64k, %lld k by default\n"
+              "  -cpu N      processors to search with (0 or 1: one; at most %d)\n"
+              "  --help      show this text and end\n"
+              "  --version   show the version and end\n\n"
+              "Kiv works in the directory it is started in: it reads its settings from\n"
+              ".kivrc there, else Kiv.ini (keys such as ht, cpu, tbpath and autosave; the\n"
+              "options win over them), and keeps its log, databases and saved games\n"
+              "there. See kiv(6) for the commands.\n",
+              HashTableBytes() / 1024, MaxCPUs);
+        exit(0);
+    }
+}
+
 void ReadCommandLine(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i++) {
         if (strcmp(argv[i], "-ht") == 0)
             SetHashSize(argv[++i]);
         else if (strcmp(argv[i], "-cpu") == 0)
-            numCPUs = TextToInt(argv[++i], 0, MaxCPUs);
+            SetCpuCount(argv[++i]);
     }
 }
 
 void SetHashSize(const char* text) {
-    // Up to 2^30 MB, so that the byte count cannot overflow.
-    long long number = TextToInt(text, -(1 << 30), 1 << 30);
-    // The unit is the last character; blanks after it do not count.
-    size_t length = strlen(text);
-    while (length && (text[length - 1] == ' ' || text[length - 1] == '\t')) length--;
-    bool megabytes = length && text[length - 1] == 'm';
-    SetHashBytes(number * (megabytes ? 1048576 : 1024));
+    long long bytes = 0;
+    if (!ReadHashBytes(text, &bytes)) {
+        Print(0, "Can't read the hash size %s (a number with k, m or g); keeping %lld k.\n", text,
+              HashTableBytes() / 1024);
+        return;
+    }
+    SetHashBytes(bytes);
+    if (bytes > MaxHashBytes)
+        Print(0, "The hash tables hold at most 2^%d entries each; using %lld k.\n", MaxHashBits,
+              HashTableBytes() / 1024);
 }
 
 long long HashTableBytes() {

@@ -12,10 +12,17 @@ constexpr int MaxHashBits = 30;
 
 // Applies the settings of .kivrc, else Kiv.ini, when one of them exists.
 void ReadConfigFile();
-// Applies -ht and -cpu; they override the configuration file.
+// Answers --help or --version, when given, and ends the process (status 0):
+// called first of all, so that neither leaves a trace (no log is opened).
+void AnswerInfoOptions(int argc, char** argv);
+// Applies -ht and -cpu; they override the configuration file. A value that
+// is no number is reported and the setting kept; a CPU count above the
+// most is cut to it, and said so.
 void ReadCommandLine(int argc, char** argv);
-// Splits the hash memory named by text ("32m", "1024k", "1024") over the
-// three tables; at least 64 KB.
+// Splits the hash memory named by text ("32m", "1g", "1024k", "1024") over
+// the three tables; at least 64 KB, and a size beyond what the tables can
+// hold is cut, with a message. A text that is no size is reported and the
+// sizes stay.
 void SetHashSize(const char* text);
 // Allocates the three tables, smaller ones when memory is short, and prints
 // their sizes.

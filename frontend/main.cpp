@@ -31,6 +31,7 @@ void PrintBanner() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    AnswerInfoOptions(argc, argv);
     setvbuf(stdin, nullptr, _IONBF, 0);
     // A reader that went away must not end the process mid-write.
     signal(SIGPIPE, SIG_IGN);

@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 
 #include "frontend/config.h"
 #include "search/control.h"
@@ -28,10 +29,11 @@ const SizeCase SizeCases[] = {
     {"100m", 65536, 16384, 16384},
     {"32m \t", 16384, 8192, 8192},  // blanks after the unit
     {"32", 32, 16, 16},             // below 64 KB: 64 KB
-    {"m", 32, 16, 16},
-    {"-5m", 32, 16, 16},
-    {"", 32, 16, 16},
-    {"32M", 32, 16, 16},  // only a lower-case m means megabytes
+    {"0k", 32, 16, 16},
+    {"32M", 16384, 8192, 8192},  // units in either case
+    {"1g", 524288, 262144, 262144},
+    {"2G", 1048576, 524288, 524288},
+    {" 64K", 32, 16, 16},
     {"512m", 262144, 131072, 131072},
     {"1024m", 524288, 262144, 262144},
     {"4096m", 2097152, 1048576, 1048576},
@@ -58,6 +60,39 @@ std::string SizeName(const testing::TestParamInfo<SizeCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Config, HashSize, testing::ValuesIn(SizeCases), SizeName);
+
+// A text that is no size (the number, a unit, blanks) says so and keeps the
+// sizes as they were, instead of turning into 64 KB.
+TEST(HashSize, TextThatIsNoSizeKeepsTheSizes) {
+    SetHashSize("1m");
+    for (const char* text : {"", "m", "foo", "-5m", "1x", "1 g", "12mb", "1.5g", "0x100"}) {
+        SCOPED_TRACE(text);
+        testing::internal::CaptureStdout();
+        SetHashSize(text);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("Can't read the hash size ") + text + " (a number with k, m or g); keeping 1024 k.\n");
+        EXPECT_EQ(HashTableBytes(), 1024 * 1024);
+    }
+}
+
+// Sizes below the least and beyond what the tables can hold are cut, and
+// said so.
+TEST(HashSize, CutSizesAreTold) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"32k", "I need at least 64k of hashtables.\n"},
+        {"65536m", "The hash tables hold at most 2^30 entries each; using 41943040 k.\n"},
+        {"99999999999999999999g", "The hash tables hold at most 2^30 entries each; using 58720256 k.\n"},
+        {"56g", ""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        SetHashSize(c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.text;
+    }
+}
 
 TEST(HashSize, NeverAllocatesMoreThanAsked) {
     for (long long kb = 64; kb < 1 << 22; kb = kb * 3 / 2 + 7) {
@@ -120,6 +155,54 @@ TEST(CommandLine, OptionsOverrideTheFile) {
     EXPECT_EQ(StartUp(With({}, {"-cpu", "2", "-ht", "1m", "extra"})), "2 Hashtable sizes: 512 k, 256 k, 256 k\n");
     EXPECT_EQ(StartUp(With({}, {"-ht"})), "0 Hashtable sizes: 2048 k, 1024 k, 256 k\n");  // no value: ignored
     EXPECT_EQ(StartUp(With({}, {"-HT", "1m", "-cpu"})), "0 Hashtable sizes: 2048 k, 1024 k, 256 k\n");
+}
+
+// The values that used to turn silently into something else.
+TEST(CommandLine, ValuesAreReadOrRefusedAloud) {
+    std::string banner = Replies(RunScript("", nullptr, With({}, {"-ht", "1g", "-cpu", "4"})))[0];
+    EXPECT_NE(banner.find("(4 CPUs)"), std::string::npos) << banner;
+    EXPECT_NE(banner.find("Hashtable sizes: 524288 k, 262144 k, 262144 k\n"), std::string::npos) << banner;
+    banner = Replies(RunScript("", nullptr, With({{".kivrc", "ht=1m\ncpu=2\n"}}, {"-ht", "foo", "-cpu", "many"})))[0];
+    EXPECT_NE(banner.find("Can't read the hash size foo (a number with k, m or g); keeping 1024 k.\n"),
+              std::string::npos)
+        << banner;
+    EXPECT_NE(banner.find("Can't read the CPU count many (a number up to 256); keeping 2.\n"), std::string::npos)
+        << banner;
+    EXPECT_NE(banner.find("(2 CPUs)"), std::string::npos) << banner;
+    EXPECT_NE(banner.find("Hashtable sizes: 512 k, 256 k, 256 k\n"), std::string::npos) << banner;
+    banner = Replies(RunScript("", nullptr, With({}, {"-cpu", "999"})))[0];
+    EXPECT_NE(banner.find("At most 256 CPUs; using 256.\n"), std::string::npos) << banner;
+    EXPECT_NE(banner.find("(256 CPUs)"), std::string::npos) << banner;
+}
+
+// Both answer and end at once, before the log is opened: a run of
+// "kiv --version" does not empty the log of a Kiv at work in the directory.
+TEST(CommandLine, HelpAndVersionAnswerAndEnd) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        KivSession kiv({.args = {"-ht", "1m", option}});
+        EXPECT_EQ(kiv.Finish(), 0);
+        EXPECT_FALSE(kiv.FileExists("Kiv.log"));
+        const std::string& out = kiv.Output();
+        if (std::string(option) == "--version") {
+            EXPECT_EQ(out, "Kiv 0.8.7b\n");
+        } else {
+            EXPECT_TRUE(out.starts_with("Usage: kiv [-ht SIZE] [-cpu N]\n")) << out;
+            for (const char* word : {"-ht SIZE", "-cpu N", "--help", "--version", ".kivrc", "kiv(6)"})
+                EXPECT_NE(out.find(word), std::string::npos) << word;
+        }
+    }
+}
+
+// A configuration file that is a pipe would block the start for ever.
+TEST(ConfigFile, APipeIsNotRead) {
+    ScratchDirectory dir;
+    ASSERT_EQ(mkfifo((dir.Path() + "/.kivrc").c_str(), 0644), 0);
+    int status = -1;
+    std::string out = RunScript("quit\n", &status, {.files = {{"Kiv.ini", "cpu=3\n"}}, .dir = dir.Path()});
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find(".kivrc is no regular file; it is not read.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("(3 CPUs)"), std::string::npos) << out;
 }
 
 TEST(AllocateHashTables, ShrinksWhenMemoryIsShort) {
