@@ -3,18 +3,40 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 
-uint64_t Perft(Position* p, int depth) {
-    if (depth <= 0) return 1;
+namespace {
+
+// Subtrees this shallow are counted without asking to stop: they take a
+// small part of a second.
+constexpr int UncheckedDepth = 4;
+
+// The sum of count over the positions the legal moves of p lead to.
+template <typename Count>
+uint64_t SumOverMoves(Position* p, Count count) {
     int moves[MaxMoves];
-    int count = GenPseudoLegal(moves, p);
+    int n = GenPseudoLegal(moves, p);
     uint64_t leaves = 0;
     int side = p->ToMove;
-    for (int i = 0; i < count; i++) {
+    for (int i = 0; i < n; i++) {
         int move = moves[i];
         if ((move & MoveCastleAny) && !CastleLegal(p, move)) continue;
         MakeMove(p, move);
-        if (!InCheck(p, side)) leaves += Perft(p, depth - 1);
+        if (!InCheck(p, side)) leaves += count(p);
         UnmakeMove(p, move);
     }
     return leaves;
+}
+
+}  // namespace
+
+uint64_t Perft(Position* p, int depth) {
+    if (depth <= 0) return 1;
+    return SumOverMoves(p, [depth](Position* next) { return Perft(next, depth - 1); });
+}
+
+uint64_t Perft(Position* p, int depth, PerftStop& stop) {
+    if (depth <= UncheckedDepth) return Perft(p, depth);
+    return SumOverMoves(p, [depth, &stop](Position* next) -> uint64_t {
+        if (!stop.stopped) stop.stopped = stop.ask();
+        return stop.stopped ? 0 : Perft(next, depth - 1, stop);
+    });
 }

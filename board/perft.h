@@ -8,3 +8,12 @@
 // The leaves depth plies below p: pseudo-legal moves, castling tested, each
 // kept when the mover's king is not attacked after it is made.
 uint64_t Perft(Position* p, int depth);
+
+// A way to end a long count early: ask is called now and then (between the
+// subtrees of a few plies), and once it answers true, stopped is set and the
+// count ends with what it has counted by then.
+struct PerftStop {
+    bool (*ask)();
+    bool stopped = false;
+};
+uint64_t Perft(Position* p, int depth, PerftStop& stop);

@@ -9,6 +9,7 @@
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "board/notation.h"
+#include "frontend/commands.h"
 #include "frontend/edit.h"
 #include "frontend/handlers.h"
 #include "frontend/input.h"
@@ -29,6 +30,23 @@ void ReplaceGame(Position* p) {
 
 // Seconds between two clock readings taken in milliseconds.
 double Elapsed(unsigned start) { return (ReadClock() - start) * 0.01; }
+
+// Asked during a long count, ten times a second: a line typed meanwhile is
+// handled as during a search (quit ends Kiv at once), and the count stops
+// for the commands that end a search and at the end of the input.
+bool PerftInterrupted() {
+    static unsigned lastLook = 0;
+    unsigned now = ReadClock();
+    if (now - lastLook < 10) return false;
+    lastLook = now;
+    if (!InputWaiting()) return false;
+    char line[64];
+    if (!ReadLine(line, sizeof line)) return true;
+    ParsedInput parsed;
+    if (!ParseInput(line, &parsed) || parsed.move || !parsed.duringSearch) return false;
+    ExecuteInput(parsed);
+    return parsed.abortsSearch || abortSearch;
+}
 
 }  // namespace
 
@@ -101,8 +119,15 @@ void HandlePerft(char* argument) {
         return;
     }
     unsigned start = ReadClock();
-    long long leaves = static_cast<long long>(Perft(currentPosition, depth));
-    Print(0, "Perft(%d): %lld terminal positions in %g secs\n", depth, leaves, Elapsed(start));
+    // Counted on a copy: a command typed meanwhile may replace the game.
+    Position* p = CopyPosition(currentPosition);
+    PerftStop stop{PerftInterrupted};
+    long long leaves = static_cast<long long>(Perft(p, depth, stop));
+    FreePosition(p);
+    if (stop.stopped)
+        Print(0, "Perft(%d) stopped after %lld terminal positions in %g secs\n", depth, leaves, Elapsed(start));
+    else
+        Print(0, "Perft(%d): %lld terminal positions in %g secs\n", depth, leaves, Elapsed(start));
 }
 
 void HandleBench(char*) {

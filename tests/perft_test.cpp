@@ -29,6 +29,26 @@ TEST(Perft, PublishedCountsAtShallowDepth) {
     for (const Case& c : cases) EXPECT_EQ(Perft(Fen(c.fen).get(), c.depth), c.leaves) << c.fen;
 }
 
+// A count that is never asked to stop counts the same; one stopped early
+// returns what it had and leaves the position as it was.
+TEST(Perft, AStopEndsTheCountEarly) {
+    PositionPtr p = Fen(InitialFen);
+    uint64_t key = p->HashKey;
+    PerftStop never{[] { return false; }};
+    EXPECT_EQ(Perft(p.get(), 5, never), 4865609u);
+    EXPECT_FALSE(never.stopped);
+    static int asked;
+    asked = 0;
+    PerftStop soon{[] { return ++asked == 3; }};
+    uint64_t partial = Perft(p.get(), 6, soon);
+    EXPECT_TRUE(soon.stopped);
+    EXPECT_EQ(asked, 3);
+    EXPECT_GT(partial, 0u);
+    EXPECT_LT(partial, 119060324u);
+    EXPECT_EQ(p->HashKey, key);
+    EXPECT_EQ(p->Ply, 0);
+}
+
 // Positions of the classic perft suite (EPD with ";D1 n ;D2 n ..." counts).
 TEST(Perft, SuitePositionsToDepthThree) {
     FILE* f = fopen(KIV_SOURCE_DIR "/data/perftsuite.epd", "r");

@@ -2,6 +2,7 @@
 #include "kiv_session.h"  // first: it sets a warning option for <regex>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +78,23 @@ TEST(ConsoleSession, BoardCommands) {
     EXPECT_NE(out.find("Usage: perft <depth>\n"), std::string::npos);
     // The undo of Nf3 brings back the initial position.
     EXPECT_NE(out.find("|   Hashkey: 70c59e187dfc6f7\n"), std::string::npos);
+}
+
+// A long count listens to the keyboard as a search does: a command that
+// ends a search stops it, and quit ends Kiv at once.
+TEST(ConsoleSession, ALongPerftStopsForTheCommandsThatEndASearch) {
+    KivSession kiv({.terminal = true});
+    ASSERT_TRUE(kiv.WaitFor("White(1): "));
+    kiv.Send("perft 7\n");
+    usleep(300000);
+    kiv.Send("undo\n");
+    EXPECT_TRUE(kiv.WaitFor("Perft(7) stopped after ", 30000)) << kiv.Output();
+    ASSERT_TRUE(kiv.WaitFor("White(1): "));
+    kiv.Send("perft 7\n");
+    usleep(300000);
+    kiv.Send("quit\n");
+    EXPECT_EQ(kiv.Finish(30000), 0) << kiv.Output();
+    EXPECT_NE(kiv.Output().find("I'll be back."), std::string::npos);
 }
 
 TEST(ConsoleSession, HugeAndBinaryLinesAreHarmless) {
