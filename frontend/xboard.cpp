@@ -264,7 +264,9 @@ void HandleSetboard(char* argument) {
     const char* error = argument ? FenError(argument) : "no FEN";
     if (error) {
         Print(LogOnly, "setboard: %s\n", error);
-        Send("tellusererror Illegal position\n");
+        // With the text, which lets pychess tell the empty board it sends
+        // to stop an analysis from a user's mistake.
+        Send("tellusererror Illegal position%s%s\n", argument ? ": " : "", argument ? argument : "");
         return;
     }
     Position* p = NewPosition(argument);

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The pychess check, headless: pychess's own engine code finds Kiv as a UCI
-engine, lists it among the analysers with its options, and analyses a
-position loaded from a FEN (Black to move, no castling rights by default):
-every analysis line must start with a legal move of that position.
+(or, with --protocol xboard, an xboard) engine, lists it among the analysers
+with its options, and analyses a position loaded from a FEN (Black to move,
+no castling rights by default): every analysis line must start with a legal
+move of that position.
 
-    /usr/bin/python3 scripts/pychess_check.py [--kiv PATH] [--fen FEN] [--seconds N]
+    /usr/bin/python3 scripts/pychess_check.py [--protocol uci|xboard] [--kiv PATH] [--fen FEN] [--seconds N]
 
 Runs in a fresh home directory, so pychess's engine list (engines.json) and
 Kiv's log land there. Exit status 0 when every check passed or pychess is not
@@ -19,6 +20,7 @@ import tempfile
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 parser = argparse.ArgumentParser()
+parser.add_argument("--protocol", choices=["uci", "xboard"], default="uci")
 parser.add_argument("--kiv", default=os.path.join(root, "build", "kiv"))
 parser.add_argument("--fen", default="r3k2r/pp3ppp/2n5/3q4/3P4/2P2N2/P4PPP/R2QR1K1 b - - 0 14")
 parser.add_argument("--seconds", type=float, default=5)
@@ -53,11 +55,14 @@ kiv = os.path.join(home, "kiv", "kiv")
 os.makedirs(os.path.dirname(kiv))
 shutil.copy(args.kiv, kiv)
 
-check(engineNest.is_uci(kiv), "pychess's protocol probe takes Kiv for a UCI engine")
+if args.protocol == "uci":
+    check(engineNest.is_uci(kiv), "pychess's protocol probe takes Kiv for a UCI engine")
+else:
+    check(engineNest.is_cecp(kiv), "pychess's protocol probe takes Kiv for an xboard engine")
 
 discoverer = engineNest.EngineDiscoverer()
 discoverer.engines = []
-discoverer.addEngine("Kiv", kiv, "uci", None, None)
+discoverer.addEngine("Kiv", kiv, args.protocol, None, None)
 # Only Kiv is discovered, not the other engines installed on the machine.
 find_engines = discoverer.pre_discover
 
@@ -79,7 +84,9 @@ check(engine is not None, "discovery keeps Kiv in the engine list")
 if engine is None:
     sys.exit(1)
 options = [option["name"] for option in engine.get("options", [])]
-check("Hash" in options and "Threads" in options and "OwnBook" in options, f"options read: {options}")
+# xboard sets the hash and the threads with commands of its own.
+wanted = ["Hash", "Threads", "OwnBook"] if args.protocol == "uci" else ["OwnBook", "Move Overhead"]
+check(all(name in options for name in wanted), f"options read: {options}")
 check(engine in discoverer.getAnalyzers(), "Kiv is listed among the analysers")
 
 

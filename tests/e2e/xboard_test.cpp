@@ -244,7 +244,8 @@ class BadSetboard : public testing::TestWithParam<const char*> {};
 TEST_P(BadSetboard, IsRefusedAndLeavesTheBoard) {
     std::string fen = GetParam();
     std::string replies = Replies("new\nforce\nsetboard " + fen + "\nKe2\ne4\n");
-    EXPECT_EQ(replies, "tellusererror Illegal position\nIllegal move: Ke2\n") << fen;
+    std::string shown = fen.empty() ? "" : ": " + fen;
+    EXPECT_EQ(replies, "tellusererror Illegal position" + shown + "\nIllegal move: Ke2\n") << fen;
 }
 
 INSTANTIATE_TEST_SUITE_P(XboardCommands, BadSetboard, testing::ValuesIn(BadFens));
