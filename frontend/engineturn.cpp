@@ -1,5 +1,8 @@
 #include "frontend/engineturn.h"
 
+#include <cctype>
+#include <cstdio>
+
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -31,7 +34,13 @@ int NoteLevel() { return ProtocolMode() ? LogOnly : 0; }
 void PlayMove(Position* game, int move) {
     Print(NoteLevel(), "\033[7m%s(%d): %s\033[0m\n", SideName(game->ToMove), game->Ply / 2 + 1,
           MoveToSAN(game, move));
-    if (xboardMode) SendNoLog("move %s\n", MoveToText(move));
+    if (xboardMode) {
+        // Coordinates with the promotion piece in lower case: e7e8q.
+        char text[8];
+        snprintf(text, sizeof text, "%s", MoveToText(move));
+        for (char* c = text; *c; c++) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+        SendNoLog("move %s\n", text);
+    }
     MakeMove(game, move);
 }
 

@@ -421,7 +421,9 @@ void EnterXboardMode() {
     searchReporter = &XboardReporter;
 }
 
-const SearchReporter XboardReporter = {ConsoleSearchStart, ConsoleProgress, ReportLine, PrintStatistics, false};
+// Lines from the first iteration on: an interface records the score of
+// every move, also of the quick ones.
+const SearchReporter XboardReporter = {ConsoleSearchStart, ConsoleProgress, ReportLine, PrintStatistics, true};
 
 int XboardScore(int score) {
     if (score > MateBound) return 100000 + MateMoves(score);

@@ -16,7 +16,8 @@ void EnterXboardMode();
 // Thinking lines as interfaces read them: scores in centipawns from the
 // side to move at the root (the engine's side when it plays), mates as
 // 100000 + N and -100000 - N moves, a bound's score with "!" (fail high) or
-// "?" (fail low) after its move. The console's lines still go to the log.
+// "?" (fail low) after its move, from the first iteration on. The
+// console's lines still go to the log.
 extern const SearchReporter XboardReporter;
 int XboardScore(int score);
 

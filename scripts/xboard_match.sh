@@ -16,7 +16,8 @@
 #     --load                        every core busy meanwhile (scripts/cpu_load.sh)
 #     --trace                       time Kiv's own part of each move (strace) and
 #                                   report what the interface adds to it
-#     --positions                   start the games from the FENs below, each with both colours
+#     --positions                   start the games from the FENs below, each with both
+#                                   colours (--games 12 for fairymax, 20 for phalanx plays each)
 #     --analysis                    only the analysis-mode check
 #     --uci                         run Kiv as a UCI engine through Polyglot
 #                                   (xboard -fUCI); Polyglot's log is checked too
@@ -102,22 +103,28 @@ fi
 # xboard keeps its settings in the home directory: give it one of its own.
 export HOME="$work/home"
 
-# Positions for xboard's board-setup dialogue (edit). Those with Black to
-# move have a White pawn on a2, which xboard uses to hand the move over.
+# Positions to start from, each played with both colours: Black to move in
+# most, none with a castling right its king and rook do not have. Fairymax
+# is set up through xboard's edit dialogue, which grants castling to every
+# king and rook on their squares, so positions with such a pair but without
+# the right go to opponents that take setboard (phalanx) only; the first of
+# those is the one Kiv once castled in without the right.
 positions_file="$work/positions.fen"
-{
-  for fen in \
-    "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3" \
-    "rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2" \
-    "rnbqkb1r/pppppppp/5n2/8/3P4/8/PPP1PPPP/RNBQKBNR w KQkq - 1 2" \
-    "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4" \
-    "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2" \
-    "r2qkb1r/ppp2ppp/2np1n2/4p3/2B1P1b1/2NP1N2/PPP2PPP/R1BQK2R w KQkq - 2 6" \
-    "4k3/pp3ppp/8/8/8/8/PP3PPP/4K3 w - - 0 1" \
-    "6k1/5ppp/8/8/8/8/PPP2PPP/3R2K1 b - - 0 1"; do
-    echo "$fen"; echo "$fen"
-  done
-} >"$positions_file"
+fens=(
+  "r2q1rk1/pp1bbppp/2np1n2/4p3/4P3/2NPBN2/PPPQ1PPP/2KR1B1R b - - 5 9"
+  "rnbq1bnr/ppppkppp/8/4p3/4P3/5N2/PPPPKPPP/RNBQ1B1R b - - 3 3"
+  "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/2KR1B1R b - - 4 9"
+  "rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"
+  "6k1/5ppp/8/8/8/8/PPP2PPP/3R2K1 b - - 0 1"
+  "8/5pk1/6p1/8/3K4/8/5PPP/8 b - - 0 1"
+)
+[ "$opponent" = fairymax ] || fens+=(
+  "k2r4/pp6/8/8/b7/5p2/P4P1P/4K2R w - - 0 1"
+  "r3k2r/ppp2ppp/2n5/8/8/2N5/PPP2PPP/R3K2R b - - 0 12"
+  "rnbqkbnr/pp1ppppp/8/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R b - - 1 2"
+  "r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R b Kq - 6 8"
+)
+for fen in "${fens[@]}"; do echo "$fen"; echo "$fen"; done >"$positions_file"
 
 engine="$kiv"
 if [ "$trace" -eq 1 ]; then
@@ -234,6 +241,48 @@ if len(games) != wanted:
 for line in re.findall(r".*Illegal move.*|<first *:.*[Ee]rror.*", log):
     if not re.search(r"<second *: Illegal move: [a-z]+$", line.strip()):
         failures.append(f"debug log: {line.strip()}")
+# Every line Kiv sent must be one xboard reads: nothing it would take for
+# something else or not understand.
+protocol = re.compile(
+    r"(feature [a-z]+=.*|move [a-h][1-8][a-h][1-8][qrbn]?|pong -?\d+|Hint: \S+|Illegal move: \S+|"
+    r"Error \([^)]+\): .*|tellusererror .*|telluser .*|(1-0|0-1|1/2-1/2) \{[^}]*\}|resign|offer draw|"
+    r"stat01: \d+ \d+ \d+ \d+ \d+.*|-?\d+ -?\d+ \d+ \d+ .*|# .*| .*|)$")
+if not uci:
+    sent = re.findall(r"^\d+ <first *: (.*)$", log, re.M)
+    foreign = [line for line in sent if not protocol.match(line)]
+    print(f"Kiv sent {len(sent)} lines; {len(foreign)} of them not protocol")
+    failures += [f"not protocol: {line}" for line in foreign[:10]]
+# Kiv's scores in the games, as xboard recorded them after its moves
+# ("{+0.35/12 0.4}", mates as +1000.NN): from Kiv's side, so that a game
+# Kiv won on the board ends with a positive score of Kiv's, a lost one with
+# a negative one.
+scored = 0
+for n, game in enumerate(games, 1):
+    tag = lambda name: (re.search(rf'\[{name} "([^"]*)"\]', game) or [None, ""])[1]
+    kiv_colour = 0 if tag("White").startswith("Kiv") else 1
+    fen = tag("FEN")
+    colour = 1 if fen and fen.split()[1] == "b" else 0
+    body = re.sub(r"\{-{14}.*?-{14}\}", "", game[game.find("\n\n"):], flags=re.S)
+    last, mover = None, None
+    for token in re.findall(r"\{[^}]*\}|\S+", body):
+        if token.startswith("{"):
+            m = re.match(r"\{([+-]?\d+\.\d+)/\d+", token)
+            if m and mover == kiv_colour:
+                last = float(m[1])
+                scored += 1
+        elif re.match(r"\d+\.(\.\.)?$", token) or token in ("1-0", "0-1", "1/2-1/2", "*"):
+            continue
+        else:
+            mover, colour = colour, colour ^ 1
+    result = tag("Result")
+    comment = (re.findall(r"\{([^}]*)\}\s*(?:1-0|0-1|1/2-1/2|\*)\s*$", game.strip()) or [""])[-1]
+    if result != "1/2-1/2" and re.search(r"mate|resign", comment, re.I) and last is not None:
+        kiv_won = (result == "1-0") == (kiv_colour == 0)
+        if (last > 0) != kiv_won:
+            failures.append(f"game {n}: Kiv's last score {last:+.2f} in a game it {'won' if kiv_won else 'lost'}")
+print(f"{scored} scores of Kiv's in the games")
+if not scored:
+    failures.append("no scores of Kiv's in the games")
 if uci:
     exec(open(f"{work}/uci_check.py").read())
     failures += [f"polyglot log: {line}" for line in foreign_uci_lines(work)]

@@ -371,6 +371,16 @@ TEST_F(XboardPlay, BlackToMoveFromTheFirstMove) {
     FreePosition(p);
 }
 
+TEST_F(XboardPlay, PromotionsInLowerCase) {
+    // The king is boxed in: only the pawn can move.
+    const char* fen = "8/6P1/8/7k/8/2nn4/8/K7 w - - 0 1";
+    Position* p = NewPosition(fen);
+    kiv.Send(std::string("new\nforce\nsetboard ") + fen + "\nlevel 0 0:02 0\neasy\ngo\n");
+    std::string move = NextMove(p);
+    EXPECT_TRUE(std::regex_match(move, std::regex("g7g8[qrbn]"))) << move;
+    FreePosition(p);
+}
+
 TEST_F(XboardPlay, HintSuggestsTheExpectedReply) {
     Position* p = NewPosition(InitialFen);
     kiv.Send("new\nlevel 0 0:05 0\neasy\ne4\n");
@@ -385,8 +395,10 @@ TEST_F(XboardPlay, HintSuggestsTheExpectedReply) {
 
 TEST_F(XboardPlay, StGivesEveryMoveItsSeconds) {
     Position* p = NewPosition(InitialFen);
-    kiv.Send("new\nst 1\neasy\ngo\n");
+    kiv.Send("new\npost\nst 1\neasy\ngo\n");
     auto start = std::chrono::steady_clock::now();
+    // Thinking from the first iteration on, so that a quick move has its score.
+    EXPECT_FALSE(kiv.WaitForPattern("\n1 -?\\d+ \\d+ \\d+ 1\\. \\S+ \n", 5000).empty());
     ASSERT_FALSE(NextMove(p, 5000).empty());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(seconds, 0.3);
