@@ -109,6 +109,9 @@ int Ponder(Position* game) {
     expectedMove = expected;
     Print(NoteLevel(), "%s(%d): %s (in Permanent Brain)\n", SideName(game->ToMove), game->Ply / 2 + 1,
           MoveToSAN(game, expected));
+    // The thinking lines of pondering start after the expected move: xboard
+    // is told that move first, as its protocol asks.
+    if (xboardMode) Send("Hint: %s\n", MoveToSAN(game, expected));
     MakeMove(reply, expected);
     int answer = 0;
     // A book answer to the expected move needs no thinking ahead.

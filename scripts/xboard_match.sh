@@ -19,6 +19,9 @@
 #     --positions                   start the games from the FENs below, each with both
 #                                   colours (--games 12 for fairymax, 20 for phalanx plays each)
 #     --analysis                    only the analysis-mode check
+#     --retract                     only the menu check: a game from a FEN against Kiv,
+#                                   Retract Move, then analysis stepped back and forth
+#                                   (xboard's menus driven with xdotool)
 #     --uci                         run Kiv as a UCI engine through Polyglot
 #                                   (xboard -fUCI); Polyglot's log is checked too
 #     --kiv PATH                    the engine (default build/kiv, built if missing)
@@ -29,7 +32,7 @@
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-opponent=fairymax games=10 tc="40/1" positions=0 analysis=0 uci=0 kiv="" out="" ponder=yes load=0 trace=0
+opponent=fairymax games=10 tc="40/1" positions=0 analysis=0 retract=0 uci=0 kiv="" out="" ponder=yes load=0 trace=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --opponent) opponent="$2"; shift 2 ;;
@@ -37,6 +40,7 @@ while [ $# -gt 0 ]; do
     --tc) tc="$2"; shift 2 ;;
     --positions) positions=1; shift ;;
     --analysis) analysis=1; shift ;;
+    --retract) retract=1; analysis=1; shift ;;
     --uci) uci=1; shift ;;
     --ponder) ponder="$2"; shift 2 ;;
     --load) load=1; shift ;;
@@ -169,6 +173,131 @@ def foreign_uci_lines(work):
             bad.append(line)
     return bad
 EOF
+
+if [ "$retract" -eq 1 ]; then
+  xdotool="$(find_program xdotool xdotool)" || skip "xdotool is not available"
+  # The user's side of a game on xboard's board, by mouse on a screen of a
+  # known size: from a FEN with White to move and no castling rights (king
+  # and rooks at home), the user plays Bc4, Kiv (Machine Black) answers,
+  # Retract Move takes both back, the user plays d4, Kiv answers; then
+  # Analysis Mode, two steps back and one forward. Every move Kiv sends and
+  # the first move of every thinking line must be legal where xboard stands.
+  fen="r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w - - 2 3"
+  echo "$fen" >"$work/retract.fen"
+  timeout 120 "$xvfb" -a -s "-screen 0 1280x1024x24" "$python" - "$work" "$xboard" "$xdotool" "${common[@]}" \
+    -lpf "$work/retract.fen" -lpi 1 -tc 5 -mps 40 -ponderNextMove true <<'EOF'
+import subprocess, sys, time
+work, xboard, xdotool, options = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+gui = subprocess.Popen([xboard] + options, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+def log():
+    try:
+        return open(f"{work}/debug.log", errors="replace").read()
+    except OSError:
+        return ""
+
+def wait_for(text, seconds=30, after=0):
+    end = time.time() + seconds
+    while time.time() < end:
+        if log().find(text, after) >= 0:
+            return True
+        time.sleep(0.2)
+    print(f"FAIL: no {text!r} in xboard's log")
+    return False
+
+def click(x, y, pause=0.7):
+    subprocess.run([xdotool, "mousemove", str(x), str(y), "click", "1"])
+    time.sleep(pause)
+
+def square(name):  # the board's squares are 50 pixels, a8 at the top left
+    return 27 + 50 * (ord(name[0]) - ord("a")), 113 + 50 * (8 - int(name[1]))
+
+def user_move(a, b):
+    click(*square(a), 0.3)
+    click(*square(b))
+
+def menu(top, item):
+    click(*top)
+    click(*item, 1.5)
+
+mode, machine_black, analysis = (157, 14), (207, 60), (206, 101)
+engine, retract = (272, 14), (312, 259)
+back, forward = (335, 71), (376, 71)
+ok = wait_for("pong 1")
+time.sleep(1)
+user_move("f1", "c4")
+menu(mode, machine_black)
+ok = ok and wait_for("<first : move ")
+time.sleep(1)
+menu(engine, retract)
+ok = ok and wait_for(">first : remove")
+user_move("d2", "d4")
+ok = ok and wait_for("<first : move ", after=log().find(">first : d4"))
+time.sleep(1)
+menu(mode, analysis)
+time.sleep(2)
+# The analysis window opens over the board's buttons.
+subprocess.run(f"{xdotool} search --name 'Engine output' windowmove 600 0", shell=True)
+time.sleep(1)
+for button in (back, back, forward):
+    click(*button, 3)
+gui.terminate()
+gui.wait()
+sys.exit(0 if ok else 1)
+EOF
+  status=$?
+  # Replays what xboard sent Kiv (moves, setboard, undo, remove) on a board
+  # of its own, and asks Kiv whether each of its moves and each line's first
+  # move is legal there.
+  "$python" - "$work" "$kiv" "$fen" <<'EOF' || status=1
+import re, subprocess, sys
+work, kiv, fen = sys.argv[1], sys.argv[2], sys.argv[3]
+log = open(f"{work}/debug.log", errors="replace").read().splitlines()
+# Pondering lines start after the hint, the move Kiv expects of the user.
+checks, game, sent, hint = [], [], False, []
+for line in log:
+    m = re.match(r"\d+ ([<>])first *: (.*)", line)
+    if not m:
+        continue
+    way, text = m[1], m[2]
+    if way == ">" and not re.match(r"(time|otim) ", text):
+        hint = []
+    if way == ">":
+        if text.startswith("setboard "):
+            game = []
+        elif text == "remove":
+            game = game[:-2]
+            sent = True
+        elif text == "undo":
+            game = game[:-1]
+        elif re.match(r"([KQRBN]?[a-h]?[1-8]?x?[a-h][1-8](=?[QRBN])?|O-O(-O)?)[+#]?$", text):
+            game.append(text)
+    else:
+        if text.startswith("move "):
+            checks.append((tuple(game), text.split()[1], "move"))
+            game.append(text.split()[1])
+        elif text.startswith("Hint: "):
+            hint = [text.split()[1]]
+        elif re.match(r"\d+ -?\d+ \d+ \d+ ", text):
+            words = [w for w in text.split()[4:] if not re.match(r"\d+\.|\.\.$", w)]
+            if words:
+                checks.append((tuple(game + hint), words[0].rstrip("!?"), "line"))
+bad = []
+for moves, move, kind in dict.fromkeys(checks):
+    script = f"xboard\nprotover 2\nforce\nsetboard {fen}\n" + "".join(m + "\n" for m in moves) + move + "\nquit\n"
+    out = subprocess.run([kiv], input=script, capture_output=True, text=True, cwd=work).stdout
+    if "Illegal move" in out or "tellusererror" in out:
+        bad.append(f"{kind} {move} after {' '.join(moves) or 'the FEN'}")
+undos = sum(1 for line in log if re.search(r">first *: undo$", line))
+lines = sum(1 for c in checks if c[2] == "line")
+print(f"retract: remove sent {'yes' if sent else 'no'}, {undos} undo in analysis, "
+      f"{sum(1 for c in checks if c[2] == 'move')} moves and {lines} thinking lines checked, {len(bad)} out of step")
+for b in bad[:10]: print("FAIL:", b)
+sys.exit(0 if sent and undos >= 2 and lines and not bad else 1)
+EOF
+  echo "logs in $work"
+  exit $status
+fi
 
 if [ "$analysis" -eq 1 ]; then
   # Analysis mode from a loaded position: xboard sends "analyze" and shows

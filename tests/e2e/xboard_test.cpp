@@ -73,7 +73,11 @@ TEST(XboardWire, EngineMovesComeWithoutTheConsoleEcho) {
     EXPECT_EQ(kiv.Output().find("Permanent Brain"), std::string::npos);
     std::string log = kiv.ReadFile("Kiv.log");
     EXPECT_NE(log.find("\033[7mBlack(1): "), std::string::npos);
-    EXPECT_NE(log.find("(in Permanent Brain)\n"), std::string::npos);
+    // The move pondered on goes to xboard as a hint, before thinking lines
+    // that start after it.
+    std::smatch pondered;
+    ASSERT_TRUE(std::regex_search(log, pondered, std::regex("\\): (\\S+) \\(in Permanent Brain\\)\n")));
+    EXPECT_NE(kiv.Output().find("\nHint: " + pondered[1].str() + "\n"), std::string::npos);
 }
 
 TEST(XboardWire, PipedStartUpTextWaitsForTheFirstLine) {
