@@ -69,14 +69,15 @@ TimeBudget FormulaBudget(int side, bool print) {
     return {target, maximum};
 }
 
-// What the interface leaves of a budget: each move costs moveOverhead on
+// What the interface leaves of a budget: a move may cost moveOverhead on
 // top of the search, and the search may use at most what keeps the
 // overhead of every move still due in this control and the reserve on the
-// clock. Never below 0: a search without time plays the move of its first
-// iterations (FirstTimedIteration).
+// clock. The target, a search that outlasts the interface's own answer
+// time, costs only ReplyTime more. Never below 0: a search without time
+// plays the move of its first iterations (FirstTimedIteration).
 TimeBudget Affordable(TimeBudget b, double room) {
     double maximum = std::min(b.maximum - moveOverhead, room);
-    double target = std::min(b.target - moveOverhead, maximum);
+    double target = std::min(b.target - std::min(moveOverhead, ReplyTime), maximum);
     return {std::max(target, 0.0), std::max(maximum, 0.0)};
 }
 

@@ -11,7 +11,7 @@
 // does both through PonderHit (search/report.h).
 //
 // Whatever is set, a search stops in time to leave moveOverhead (what the
-// interface adds to every move) and a small reserve on the clock for this
+// interface may add to a move) and a small reserve on the clock for this
 // move and every move still due in the current control.
 #pragma once
 
@@ -26,11 +26,19 @@ extern bool secondControlPending;
 extern int secondMoves;          // 0: all remaining moves
 extern long long secondTime;
 
-// Milliseconds the interface adds to every move on its own account (its
-// round trip, a virtual display): every budget leaves it free.
+// Milliseconds the interface may add to a move on its own account (its
+// round trip, a virtual display): the limits of every budget leave it free.
+// xboard under a virtual display takes 75-100 ms (busy machine: 100-170 ms)
+// for a move Kiv sends at once, but only a few milliseconds beyond a search
+// that lasts longer than that; so the target keeps only ReplyTime of the
+// overhead free, and the hard limit, for this move and every move still due
+// in the control, all of it.
 extern int moveOverhead;
 constexpr int DefaultMoveOverhead = 120;
 constexpr int MaxMoveOverhead = 10000;
+// What the interface adds beyond a search longer than its own answer time
+// (xboard: 3-9 ms median, 18 ms at 90 %).
+constexpr int ReplyTime = 20;
 // Time the clock keeps beyond the overheads: the stop of a search, the
 // move's reply and a busy machine's scheduling take some milliseconds.
 constexpr int ClockReserve = 20;

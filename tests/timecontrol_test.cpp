@@ -118,9 +118,11 @@ TEST_F(TimeControlTest, SecondControlNearTheEndOfTheFirst) {
     EXPECT_EQ(out, "TC: 5 moves in   50.0\nAdjusted timing to 19.0625 secs\nTL: 19.06/25.00\n");
 }
 
-// With an overhead per move, the budgets as searched: what the interface
-// charges beyond the search is kept free, for this move and for every move
-// still due in the control, and so is the reserve.
+// With an overhead per move, the budgets as searched: the hard limit keeps
+// what the interface may charge beyond the search free, for this move and
+// for every move still due in the control, and the reserve; the target
+// keeps the reply time free (a search that outlasts the interface's own
+// answer time costs little more), and never exceeds the hard limit.
 TEST_F(TimeControlTest, OverheadComesOffEveryBudget) {
     struct Case {
         const char* name;
@@ -131,16 +133,17 @@ TEST_F(TimeControlTest, OverheadComesOffEveryBudget) {
         double target, maximum;
     };
     const Case cases[] = {
-        {"40/10s first move", 40, 10000, 0, 40, 10000, 218.75 - 100, 875 - 100},
+        {"40/10s first move", 40, 10000, 0, 40, 10000, 218.75 - ReplyTime, 875 - 100},
         // The clock pays 4 x 100 ms of overhead: the hard limit keeps that.
-        {"40/60s, 4 to go with 2.03 s", 40, 60000, 0, 4, 2030, 2030 * 0.875 / 4 - 100, 2030 - 400 - ClockReserve},
-        {"1 to go with 0.3 s", 40, 10000, 0, 1, 300, 300 * 0.5 * 0.67 - 100, 300 * 0.5 - 100},
+        {"40/60s, 4 to go with 2.03 s", 40, 60000, 0, 4, 2030, 2030 * 0.875 / 4 - ReplyTime,
+         2030 - 400 - ClockReserve},
+        {"1 to go with 0.3 s", 40, 10000, 0, 1, 300, 300 * 0.5 - 100, 300 * 0.5 - 100},
         {"1 to go with 0.1 s", 40, 10000, 0, 1, 100, 0, 0},
         {"clock at 0", 40, 10000, 0, 5, 0, 0, 0},
         {"clock overdrawn", 0, 60000, 0, 0, -500, 0, 0},
-        {"sudden death 60 s", 0, 60000, 0, 0, 60000, 876 - 100, 3504 - 100},
+        {"sudden death 60 s", 0, 60000, 0, 0, 60000, 876 - ReplyTime, 3504 - 100},
         {"increment larger than the clock", 0, 10000, 2000, 0, 50, 0, 0},
-        {"10 s + 0.1 s at 1 s", 0, 10000, 100, 0, 1000, 0, 108.4 - 100},
+        {"10 s + 0.1 s at 1 s", 0, 10000, 100, 0, 1000, 27.1 - ReplyTime, 108.4 - 100},
         {"st 1", -1, 1000, 0, 0, 0, 1000 - ClockReserve - 100, 1000 - ClockReserve - 100},
         {"st 0", -1, 0, 0, 0, 0, 0, 0},
     };

@@ -34,21 +34,22 @@ struct ClockCase {
     bool moveNow;        // the budget is long: "?" asks for the move
 };
 
-// Budgets with an overhead of 120 ms and a reserve of 20 ms: the hard
-// limit leaves the overhead of every move still due and the reserve.
+// Budgets with an overhead of 120 ms, a reply time of 20 ms and a reserve of
+// 20 ms: the hard limit leaves the overhead of every move still due and the
+// reserve; the target leaves the reply time.
 const ClockCase XboardCases[] = {
     {"clock at 0 s", "level 40 5 0\ntime 0\notim 0\n", "TL: 0.00/0.00", 1000, false},
     {"overdrawn clock", "level 40 5 0\ntime -500\notim 3000\n", "TL: 0.00/0.00", 1000, false},
     // M is half the clock, 150 ms, less the overhead: 30 ms.
-    {"1 move to go with 0.3 s", "level 1 0:10 0\ntime 30\notim 30\n", "TL: 0.00/0.03", 300, false},
+    {"1 move to go with 0.3 s", "level 1 0:10 0\ntime 30\notim 30\n", "TL: 0.03/0.03", 300, false},
     {"increment larger than the clock", "level 0 0:01 5\ntime 50\notim 50\n", "TL: 0.00/0.00", 500, false},
-    {"8 s and 0.1 s increment", "level 0 0:10 0.1\ntime 800\notim 800\n", "TL: 0.07/0.65", 800, false},
+    {"8 s and 0.1 s increment", "level 0 0:10 0.1\ntime 800\notim 800\n", "TL: 0.17/0.65", 800, false},
     // 10^9 ms, the most a clock command can say, with 40 moves to go and
     // for all moves: no sum overflows, and the search can be asked to move.
     {"very large clock, 40 moves", "level 40 1000000 0\ntime 99999999999\notim 99999999999\n",
-     "TL: 21874.88/87499.88", 5000, true},
+     "TL: 21874.98/87499.88", 5000, true},
     {"very large clock, all moves", "level 0 1000000 0\ntime 99999999999\notim 99999999999\n",
-     "TL: 14599.88/58399.88", 5000, true},
+     "TL: 14599.98/58399.88", 5000, true},
 };
 
 }  // namespace
@@ -84,7 +85,7 @@ TEST(Clock, FixedTimesAndTheSecondControl) {
         {"level fixed/1\n", "", 1000},
         // The first control's last move, with 4 s left and 40 moves in an
         // hour to come: the adjusted target, held to half the clock.
-        {"level 1/1 40/60\ntime 400\n", "TL: 1.22/1.88", 4000},
+        {"level 1/1 40/60\ntime 400\n", "TL: 1.32/1.88", 4000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup);
