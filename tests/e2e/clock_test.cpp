@@ -74,6 +74,28 @@ TEST(Clock, EdgesOfTheXboardClock) {
     }
 }
 
+// xboard's st: a fixed time for every move, less the overhead and the
+// reserve; "st 0" names no time and is refused, and the control stays.
+TEST(Clock, XboardFixedTimes) {
+    for (const char* st : {"st 1", "st 0.5"}) {
+        SCOPED_TRACE(st);
+        KivSession kiv(WithOverhead);
+        kiv.Send(std::string("xboard\nprotover 2\n") + st + "\n");
+        long long start = Milliseconds();
+        kiv.Send("go\n");
+        ASSERT_NE(kiv.WaitForPattern("move [a-h][1-8][a-h][1-8]\n"), "");
+        long long took = Milliseconds() - start;
+        EXPECT_LT(took, std::string(st) == "st 1" ? 1000 : 500);
+        EXPECT_GT(took, 100);  // it did think
+    }
+    KivSession kiv(WithOverhead);
+    kiv.Send("xboard\nprotover 2\nlevel 0 1 0\nst 0\n");
+    EXPECT_TRUE(kiv.WaitFor("Error (value out of range): st 0\n"));
+    kiv.Send("go\n");
+    ASSERT_NE(kiv.WaitForPattern("move [a-h][1-8][a-h][1-8]\n"), "");
+    EXPECT_EQ(FirstBudget(kiv.ReadFile("Kiv.log")), "TL: 0.86/3.38");  // a minute for all moves
+}
+
 // The console's fixed times and its second control.
 TEST(Clock, FixedTimesAndTheSecondControl) {
     struct Case {
