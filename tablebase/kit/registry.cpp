@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -169,10 +170,47 @@ std::vector<std::string> SplitPaths(const char* paths) {
     return directories;
 }
 
+// The library is given a directory of its own, holding links to the sound
+// tables of the chosen scheme only: at registration it reads every table
+// file of the directories it is given, trusting their headers, so a broken
+// file beside sound ones must never reach it.
+std::string linkDirectory;
+
+void RemoveLinkDirectory() {
+    if (linkDirectory.empty()) return;
+    std::error_code error;
+    fs::remove_all(linkDirectory, error);
+    linkDirectory.clear();
+}
+
+// Makes the link directory: a link to the first sound copy of each
+// material. False when it cannot be made.
+bool LinkTables(const std::vector<std::string>& directories, const std::vector<std::set<std::string>>& holders,
+                const std::set<std::string>& materials, int scheme) {
+    static const bool removedAtExit = atexit(RemoveLinkDirectory) == 0;
+    (void)removedAtExit;
+    const char* temporary = getenv("TMPDIR");
+    std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/kiv-tables-XXXXXX";
+    if (pattern.size() > MaxDirectoryLength || !mkdtemp(pattern.data())) return false;
+    linkDirectory = pattern;
+    std::string suffix = ".gtb.cp" + std::to_string(scheme);
+    for (const std::string& m : materials) {
+        for (size_t d = 0; d < directories.size(); d++) {
+            if (!holders[d].count(m)) continue;
+            std::error_code error;
+            fs::path target = fs::absolute(fs::path(directories[d]) / (m + suffix), error);
+            if (!error) fs::create_symlink(target, fs::path(linkDirectory) / (m + suffix), error);
+            break;
+        }
+    }
+    return true;
+}
+
 void DropRegistration() {
     if (tbcache_is_on()) tbcache_done();
     if (tb_is_initialized()) tb_done();
     if (gaviotaPaths) gaviotaPaths = tbpaths_done(gaviotaPaths);
+    RemoveLinkDirectory();
     kitTables.clear();
     DropValueCache();
 }
@@ -213,12 +251,8 @@ int TbKitInitialise(const char* paths) {
     }
     if (!scheme) return 0;
 
-    gaviotaPaths = tbpaths_init();
-    for (size_t d = 0; d < directories.size(); d++) {
-        bool holds = false;
-        for (const std::string& m : holders[scheme][d]) holds = holds || materials[scheme].count(m);
-        if (holds) gaviotaPaths = tbpaths_add(gaviotaPaths, directories[d].c_str());
-    }
+    if (!LinkTables(directories, holders[scheme], materials[scheme], scheme)) return 0;
+    gaviotaPaths = tbpaths_add(tbpaths_init(), linkDirectory.c_str());
     tb_init(0, scheme, gaviotaPaths);
     // Bit 2(m - 3) of the availability says the library took tables of m men.
     unsigned available = tb_availability();
