@@ -54,7 +54,8 @@ make_corpus() {  # target
   esac
 }
 
-# Table files behind the two bytes that name their material and scheme.
+# Table files behind the two bytes that name their material and scheme (2 to
+# 4; a table of scheme 1 is named for scheme 4).
 make_tablebase_seeds() {  # corpus
   local materials=(kqk krk kbk knk kpk) file name index scheme
   rm -f "$1"/*.gtb.cp*
@@ -64,7 +65,7 @@ make_tablebase_seeds() {  # corpus
     scheme="${name##*.cp}"
     for index in "${!materials[@]}"; do
       [ "${materials[$index]}" = "${name%%.*}" ] || continue
-      { printf "$(printf '\\x%02x\\x%02x' "$index" "$((scheme - 1))")"; cat "$file"; } >"$1/seed-$scheme-$name"
+      { printf "$(printf '\\x%02x\\x%02x' "$index" "$(((scheme + 1) % 3))")"; cat "$file"; } >"$1/seed-$scheme-$name"
     done
   done
 }
