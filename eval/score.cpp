@@ -12,7 +12,7 @@
 
 const char ScoreVersion[] = "score.cpp 0.8.7b";
 
-thread_local int positionalMargin;
+constinit thread_local int positionalMargin = 0;
 Counter evalHits, evalProbes;
 int currentPhase = PhaseOpening;
 int pawnSquare[2][64];

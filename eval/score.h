@@ -12,7 +12,7 @@ extern const char ScoreVersion[];
 // Each search thread keeps its own, adapted by its own evaluations: one
 // word that every thread wrote would move between the processors' caches
 // at every node. Helpers start from the master's value (search/driver).
-extern thread_local int positionalMargin;
+extern constinit thread_local int positionalMargin;
 // Evaluation-cache statistics of the current search.
 extern Counter evalHits, evalProbes;
 
