@@ -13,7 +13,13 @@
 #include "board/position.h"
 
 // Debian's gaviotatb package: the 3-men tables in four compression schemes.
-inline std::string TableDirectory(int scheme) { return "/usr/share/gaviotatb/gtb" + std::to_string(scheme); }
+inline std::string TableDirectory(int scheme) {
+    // Appended rather than added to the literal: GCC 12 takes the latter for
+    // a read past the literal's end when it inlines it across files.
+    std::string directory = "/usr/share/gaviotatb/gtb";
+    directory += std::to_string(scheme);
+    return directory;
+}
 
 #define SKIP_WITHOUT_TABLES()                              \
     if (!std::filesystem::is_directory(TableDirectory(4))) \
