@@ -164,9 +164,11 @@ void AutoSaveGame(Position* p) {
     int error = 0;
     if (saveFile.fd < 0 && !ClaimSaveFile()) error = errno;
     if (!error) {
-        // Rewritten through the claimed file, whose lock stays on it.
+        // Rewritten from its start through the claimed file, whose lock
+        // stays on it (the copy of the descriptor shares its offset).
         int fd = dup(saveFile.fd);
-        FILE* pgn = fd >= 0 && ftruncate(fd, 0) == 0 ? fdopen(fd, "w") : nullptr;
+        bool rewound = fd >= 0 && ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0;
+        FILE* pgn = rewound ? fdopen(fd, "w") : nullptr;
         if (!pgn) {
             error = errno;
             if (fd >= 0) close(fd);

@@ -223,7 +223,11 @@ TEST_F(AutoSaveTest, EachGameClaimsTheFirstFreeNumberAndHoldsItsFile) {
     AutoSaveGame(p);
     PlaySan(p, "e5");
     AutoSaveGame(p);
-    EXPECT_TRUE(ReadFile("save_000.pgn").ends_with("\n\n1. e4 e5 \n*\n\n")) << ReadFile("save_000.pgn");
+    // Each save rewrites the whole file from its start.
+    std::string saved = ReadFile("save_000.pgn");
+    EXPECT_TRUE(saved.starts_with("[Event \"Kiv game\"]\n")) << saved;
+    EXPECT_TRUE(saved.ends_with("\n\n1. e4 e5 \n*\n\n")) << saved;
+    EXPECT_EQ(saved.find('\0'), std::string::npos);
     int lock = -1;
     EXPECT_TRUE(HeldByAnotherKiv("save_000.pgn", &lock));
     EXPECT_EQ(lock, -1);

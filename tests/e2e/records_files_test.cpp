@@ -80,8 +80,11 @@ TEST_F(RecordsFilesTest, TwoEnginesWithAutosaveKeepBothGames) {
     second.Send("d5\nquit\n");
     EXPECT_EQ(first.Finish(), 0);
     EXPECT_EQ(second.Finish(), 0);
-    EXPECT_TRUE(ReadFile("save_000.pgn").ends_with("\n\n1. e4 e5 \n*\n\n")) << ReadFile("save_000.pgn");
-    EXPECT_TRUE(ReadFile("save_001.pgn").ends_with("\n\n1. d4 d5 \n*\n\n")) << ReadFile("save_001.pgn");
+    for (const auto& [file, moves] : {std::pair{"save_000.pgn", "1. e4 e5 "}, std::pair{"save_001.pgn", "1. d4 d5 "}}) {
+        std::string saved = ReadFile(file);
+        EXPECT_TRUE(saved.starts_with("[Event \"Kiv game\"]\n")) << file << ": " << saved;
+        EXPECT_TRUE(saved.ends_with(std::string("\n\n") + moves + "\n*\n\n")) << file << ": " << saved;
+    }
     EXPECT_FALSE(second.Output().find("Book learning with save file save_000.pgn") != std::string::npos);
 }
 
