@@ -77,7 +77,7 @@ inline BitBoard SeenBeyond(const Position* p, int q, int sq) {
 
 // Sets AttacksFrom[sq] for a piece of type/side on sq and adds sq to the
 // AttacksTo set of every square it attacks.
-inline void AddAttacks(Position* p, int sq, int type, int side) {
+[[gnu::always_inline]] inline void AddAttacks(Position* p, int sq, int type, int side) {
     using namespace attacks_detail;
     BitBoard targets = PieceAttacks(sq, type, side, Occupied(p));
     p->AttacksFrom[sq] = targets;
