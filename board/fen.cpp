@@ -11,16 +11,19 @@ namespace {
 constexpr int FenFieldCount = 6;
 constexpr int MinFenFields = 4;
 
-// Splits text at blanks into at most max fields; the count, or max + 1 when
-// there are more.
-int SplitFields(const char* text, char fields[][80], int max) {
+// Longer than any field of a FEN (the placement has at most 71 characters).
+constexpr size_t FieldSize = 80;
+
+// Splits text at blanks into at most max fields; the count, max + 1 when
+// there are more, -1 when a field is too long to be one of a FEN.
+int SplitFields(const char* text, char fields[][FieldSize], int max) {
     int count = 0;
     for (const char* c = text;;) {
         while (*c == ' ') c++;
         if (!*c) return count;
         if (count == max) return max + 1;
         size_t length = strcspn(c, " ");
-        if (length >= sizeof fields[0]) return max + 1;
+        if (length >= FieldSize) return -1;
         memcpy(fields[count], c, length);
         fields[count][length] = '\0';
         count++;
@@ -83,8 +86,9 @@ bool IsNumber(const char* text) {
 }  // namespace
 
 const char* FenError(const char* text) {
-    char fields[FenFieldCount][80];
+    char fields[FenFieldCount][FieldSize];
     int count = SplitFields(text, fields, FenFieldCount);
+    if (count < 0) return "a field is too long";
     if (count < MinFenFields) return "a FEN needs at least four fields";
     if (count > FenFieldCount) return "a FEN has at most six fields";
     int pieces;

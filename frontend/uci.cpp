@@ -64,12 +64,13 @@ std::string JoinWords(const Words& words, size_t from, size_t to) {
 bool IsLegal(Position* p, int move) { return move && MoveIsValid(p, move) && LegalAfterMake(p, move); }
 
 // A move in UCI's text, strictly: four or five characters, the fifth a
-// promotion piece exactly when the move promotes. 0 when it is no legal move.
+// promotion piece exactly when the move promotes (in either case: UCI
+// writes it small, some interfaces capital). 0 when it is no legal move.
 int ParseUciMove(Position* p, const std::string& text) {
     if (text.size() != 4 && text.size() != 5) return 0;
     for (int i = 0; i < 4; i += 2)
         if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return 0;
-    if (text.size() == 5 && !strchr("qrbn", text[4])) return 0;
+    if (text.size() == 5 && !strchr("qrbnQRBN", text[4])) return 0;
     int move = ParseCoordinates(p, text.c_str());
     if (!move || (text.size() == 5) != ((move & MovePromoAny) != 0)) return 0;
     return move;

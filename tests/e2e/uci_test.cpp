@@ -135,6 +135,9 @@ TEST(Uci, BadPositionsAreRefusedAndChangeNothing) {
         {"position fen k7/8/8/8/8/8/1q6/K7 w - - x 1", "illegal FEN (the move counters are not numbers)"},
         {"position fen k7/8/8/8/8/8/1q6/K7 w - - 0 1 7", "illegal FEN (a FEN has at most six fields)"},
         {"position fen k7/QQQQQQQQ/QQ6/8/8/8/1q6/K7 w - -", "illegal FEN (more pieces of a kind"},
+        {"position fen k7/8/8/8/8/8/1q6/K7 w - - 0 100000000000000000000000000000000000000000000000000000000000000000"
+         "00000000000000",
+         "illegal FEN (a field is too long)"},
         {"position startpos moves e2e5", "e2e5 (move 1 of the list) is not a legal move"},
         {"position startpos moves e2e4 e7e5 e1g1", "e1g1 (move 3 of the list) is not a legal move"},
         {"position startpos moves e7e5", "e7e5 (move 1 of the list) is not a legal move"},
@@ -166,6 +169,8 @@ TEST(Uci, CastlingAndPromotionMovesAreApplied) {
     // A queen on e8 mates: no legal move is left.
     kiv.Send("position fen 7k/4P2p/7P/8/8/8/8/K7 w - - moves e7e8q\ngo\n");
     EXPECT_TRUE(kiv.WaitFor("info depth 0 score mate 0\nbestmove 0000\n", 5000));
+    kiv.Send("position fen 7k/4P2p/7P/8/8/8/8/K7 w - - moves e7e8Q\ngo\n");
+    EXPECT_TRUE(kiv.WaitFor("info depth 0 score mate 0\nbestmove 0000\n", 5000)) << "a capital piece letter";
     // A knight there does not.
     kiv.Send("position fen 7k/4P2p/7P/8/8/8/8/K7 w - - moves e7e8n\ngo searchmoves h8g8\n");
     EXPECT_TRUE(kiv.WaitFor("bestmove h8g8\n", 5000));
