@@ -38,12 +38,13 @@ int main(int argc, char** argv) {
     OpenLogFile();
     // The geometry tables are compile-time constants; the keys are drawn here.
     InitHashKeys();
+    // On a pipe an interface may be talking, and the console's start-up
+    // text (the settings' messages included) is no protocol: it waits for
+    // the first line to tell (the main loop shows it unless that line is
+    // xboard or uci; the log has it anyway).
+    if (!isatty(STDIN_FILENO)) HoldOutput();
     ReadConfigFile();
     ReadCommandLine(argc, argv);
-    // On a pipe an interface may be talking, and the console's start-up
-    // text is no protocol: it waits for the first line to tell (the main loop
-    // shows it unless that line is xboard or uci; the log has it anyway).
-    if (!isatty(STDIN_FILENO)) HoldOutput();
     PrintBanner();
     AllocateHashTables();
     TbInitialize(tbPath);

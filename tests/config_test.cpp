@@ -175,6 +175,16 @@ TEST(CommandLine, ValuesAreReadOrRefusedAloud) {
     EXPECT_NE(banner.find("(256 CPUs)"), std::string::npos) << banner;
 }
 
+// An interface that talks a protocol sees no start-up text, the messages
+// about the settings included; the log has them.
+TEST(CommandLine, AnInterfaceSeesNoMessagesAboutTheSettings) {
+    std::string log;
+    std::string out = RunScript("uci\nquit\n", nullptr, With({}, {"-ht", "foo"}), &log);
+    EXPECT_TRUE(out.starts_with("id name Kiv")) << out;
+    EXPECT_EQ(out.find("Can't read"), std::string::npos) << out;
+    EXPECT_NE(log.find("Can't read the hash size foo"), std::string::npos) << log;
+}
+
 // Both answer and end at once, before the log is opened: a run of
 // "kiv --version" does not empty the log of a Kiv at work in the directory.
 TEST(CommandLine, HelpAndVersionAnswerAndEnd) {
