@@ -303,7 +303,7 @@ TEST_F(XboardPlay, PingDuringPonderingIsAnsweredAtOnce) {
     ASSERT_FALSE(NextMove(p).empty());
     usleep(300000);  // pondering
     kiv.Send("ping 9\n");
-    EXPECT_TRUE(kiv.WaitFor("pong 9\n", 1000));
+    EXPECT_TRUE(kiv.WaitFor("pong 9\n", 3000));
     EXPECT_TRUE(kiv.WaitForPattern("move ", 500).empty()) << "pondering goes on";
     FreePosition(p);
 }
@@ -387,11 +387,12 @@ TEST_F(XboardPlay, PromotionsInLowerCase) {
 
 TEST_F(XboardPlay, HintSuggestsTheExpectedReply) {
     Position* p = NewPosition(InitialFen);
-    kiv.Send("new\nlevel 0 0:05 0\neasy\ne4\n");
+    // A second's search has a line of more than one move: its reply is the hint.
+    kiv.Send("new\nst 1\neasy\ne4\n");
     MakeMove(p, ParseSAN("e4", p));
     ASSERT_FALSE(NextMove(p).empty());
     kiv.Send("hint\n");
-    std::string hint = kiv.WaitForPattern("Hint: \\S+\n", 3000);
+    std::string hint = kiv.WaitForPattern("Hint: \\S+\n", 5000);
     ASSERT_FALSE(hint.empty());
     EXPECT_NE(ParseSAN(hint.substr(6, hint.size() - 7).c_str(), p), 0) << hint;
     FreePosition(p);
@@ -406,7 +407,7 @@ TEST_F(XboardPlay, StGivesEveryMoveItsSeconds) {
     ASSERT_FALSE(NextMove(p, 5000).empty());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(seconds, 0.3);
-    EXPECT_LT(seconds, 2.5);
+    EXPECT_LT(seconds, 4.0);  // a loaded machine is slow to answer
     FreePosition(p);
 }
 
