@@ -71,18 +71,19 @@ import os, re, sys
 out, settings = sys.argv[1], sys.argv[2:]
 def dir_of(s): return re.sub(r"[/:]", "_", s)
 print(f"{'setting':28} {'games':>5} {'+':>3} {'=':>3} {'-':>3} {'Kiv on time':>11} {'lowest clock':>12} "
-      f"{'left at 40: Kiv':>15} {'opponent':>8}")
+      f"{'longest move':>12} {'left at 40: Kiv':>15} {'opponent':>8}")
 total = forfeits = 0
 for s in settings:
     path = f"{out}/{dir_of(s)}.txt"
     text = open(path, errors="replace").read() if os.path.exists(path) else ""
     score = re.search(r"Kiv: \+(\d+) =(\d+) -(\d+) in (\d+) games", text)
     lost = len(re.findall(r"FAIL: game \d+: Kiv lost on time", text))
-    low = re.search(r"smallest clock before a move ([\d.-]+) s", text)
+    low = re.search(r"smallest clock before a move ([\d.-]+) s; its longest move ([\d.]+) s", text)
     left = re.search(r"end of control 1: time left, median over \d+ games: Kiv ([\d.-]+) s, opponent ([\d.-]+) s", text)
     w, d, l, n = score.groups() if score else ("-", "-", "-", "0")
     total += int(n); forfeits += lost
     print(f"{s:28} {n:>5} {w:>3} {d:>3} {l:>3} {lost:>11} {(low[1] + ' s') if low else '-':>12} "
+          f"{(low[2] + ' s') if low else '-':>12} "
           f"{(left[1] + ' s') if left else '-':>15} {(left[2] + ' s') if left else '-':>8}")
 print(f"{total} games, {forfeits} lost on time by Kiv")
 EOF

@@ -472,8 +472,9 @@ games = [g for g in games if g["walls"]]
 def seconds(h): return f"{h / 100:.2f}"
 def median(values): return statistics.median(values) if values else None
 lowest = min((min(g["kiv"]) for g in games if g["kiv"]), default=None)
+longest = max((w for g in games for _, w in g["walls"]), default=0)
 print(f"clocks: {len(games)} games; Kiv's smallest clock before a move "
-      f"{seconds(lowest) if lowest is not None else '-'} s")
+      f"{seconds(lowest) if lowest is not None else '-'} s; its longest move {longest / 1000:.2f} s")
 if mps:
     for control in (1, 2, 3):
         left = {who: [g[who][mps * control] - base for g in games if len(g[who]) > mps * control]
