@@ -45,8 +45,8 @@ TimeBudget FormulaBudget(int side, bool print) {
     double clock = static_cast<double>(clockTime[side]);
     double target;
     if (movesToGo[side] > 0) {
-        // A side still counting down a control the other side has left for
-        // one of all moves has no per-control share to cap it.
+        // Once the other side has switched to a second control of all moves,
+        // no per-control share caps a side still counting down its first.
         double cap = movesPerControl > 0 ? controlTime * 1.625 / movesPerControl + increment * 0.75
                                          : std::numeric_limits<double>::infinity();
         if (print) Print(1, "TC: %d moves in %s\n", movesToGo[side], TimeText(Hundredths(clockTime[side])));
