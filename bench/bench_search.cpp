@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,25 +64,38 @@ int NodesPerSecond() {
     return 0;
 }
 
+// Processor seconds the process has used, all threads together.
+double ProcessSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 // Time to depth on 1, 2, 4 ... threads and on maxThreads, with the nodes
-// searched (their growth is the search overhead of the helpers).
+// searched (their growth is the search overhead of the helpers), the
+// processors the threads got (on a busy machine fewer than the threads) and
+// the nodes per processor second (what a thread does while it runs).
 int TimeToDepth(int maxThreads, int depth) {
     double base = 0;
     long long baseNodes = 0;
     for (int threads = 1; threads <= maxThreads; threads = threads * 2 > maxThreads && threads < maxThreads ? maxThreads : threads * 2) {
         double total = 0;
         long long nodes = 0;
+        double processorStart = ProcessSeconds();
         for (const char* fen : MiddlegamePositions) {
             double s;
             nodes += SearchToDepth(fen, depth, threads, &s);
             total += s;
         }
+        double processor = ProcessSeconds() - processorStart;
         if (threads == 1) {
             base = total;
             baseNodes = nodes;
         }
-        printf("%d threads: %.2f s to depth %d, speedup %.2f, nodes %.2f x, %.0f nodes/s per thread\n", threads, total,
-               depth, base / total, double(nodes) / baseNodes, nodes / total / threads);
+        printf("%d threads: %.2f s to depth %d, speedup %.2f, nodes %.2f x, %.0f nodes/s per thread, "
+               "%.2f processors, %.0f nodes per processor second\n",
+               threads, total, depth, base / total, double(nodes) / baseNodes, nodes / total / threads,
+               processor / total, nodes / processor);
         fflush(stdout);
     }
     return 0;
