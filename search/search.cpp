@@ -150,6 +150,8 @@ int RootSearch(SearchData* sd) {
     // The master reports on a root position of its own: p changes as it searches.
     Position* root = master && searchReporter ? CopyPosition(p) : nullptr;
     auto report = [&](int line, int depth, int score, ScoreBound bound, const int* pv, int length, bool endsIllegal) {
+        // The line's node count includes what this thread has not yet added to the totals.
+        FlushCounts(sd);
         searchReporter->line({root, depth, score, bound, Elapsed(), TotalNodes(), pv, length, endsIllegal,
                               sd->selDepth, lines > 1 ? line + 1 : 0});
     };

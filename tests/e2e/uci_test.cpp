@@ -237,6 +237,16 @@ TEST(Uci, DepthNodesAndMateLimitsEndTheSearch) {
     std::string depth = SearchTranscript(kiv);
     EXPECT_NE(depth.find("info depth 4 "), std::string::npos) << depth;
     EXPECT_EQ(depth.find("info depth 5 "), std::string::npos) << depth;
+    // Every line counts the nodes searched so far, the first iteration's few included.
+    long long previous = 0;
+    std::regex lineNodes("info depth \\d+ .* nodes (\\d+) ");
+    for (auto line = std::sregex_iterator(depth.begin(), depth.end(), lineNodes); line != std::sregex_iterator(); ++line) {
+        long long n = std::stoll((*line)[1]);
+        EXPECT_GT(n, 0) << line->str();
+        EXPECT_GE(n, previous) << line->str();
+        previous = n;
+    }
+    EXPECT_GT(previous, 0) << depth;
     kiv.Send("position startpos\ngo nodes 20000\n");
     std::string nodes = SearchTranscript(kiv);
     std::smatch count;
