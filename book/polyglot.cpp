@@ -190,6 +190,10 @@ bool SetPolyglotBook(const char* file) {
 
 void SetPolyglotBestMove(bool best) { book.bestMove = best; }
 
+bool PolyglotBestMove() { return book.bestMove; }
+
+const char* PolyglotBookFile() { return book.file.c_str(); }
+
 void SetPolyglotBookOn(bool on) { book.on = on; }
 
 bool PolyglotBookInUse() { return book.on && book.fd >= 0; }

@@ -16,6 +16,9 @@ bool SetPolyglotBook(const char* file);
 // Plays the move of the highest weight (the first of equal ones) when set,
 // else draws the move with a chance in proportion to its weight.
 void SetPolyglotBestMove(bool best);
+bool PolyglotBestMove();
+// The file last named for the book ("" when none), whether or not it was usable.
+const char* PolyglotBookFile();
 // Switches the book on or off; the file stays open.
 void SetPolyglotBookOn(bool on);
 // A usable book is set and switched on.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "book/polyglot.h"
 #include "frontend/config.h"
 #include "frontend/state.h"
 #include "search/control.h"
@@ -60,6 +61,17 @@ const char* SetLines(int lines, const char*) {
     return nullptr;
 }
 
+// A refused book is reported by the book itself and leaves none in use.
+const char* SetPolyglotFile(int, const char* file) {
+    SetPolyglotBook(file);
+    return nullptr;
+}
+
+const char* SetBestBookMove(int best, const char*) {
+    SetPolyglotBestMove(best);
+    return nullptr;
+}
+
 const char* SetTablebases(int, const char* path) {
     SetTablebasePath(path);
     return nullptr;
@@ -87,6 +99,9 @@ const EngineOption engineOptions[] = {
     {"OwnBook", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(bookEnabled); }, nullptr, SetBook},
     {"Book Learning", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(autoSave); }, nullptr,
      SetLearning},
+    {"BookFile", OptionFile, OfferXboard | OfferUci, 0, 0, nullptr, PolyglotBookFile, SetPolyglotFile},
+    {"Best Book Move", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(PolyglotBestMove()); }, nullptr,
+     SetBestBookMove},
     {"GaviotaTbPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr, [] { return (const char*)tbPath; },
      SetTablebases},
     {"Move Overhead", OptionSpin, OfferXboard | OfferUci, 0, MaxMoveOverhead, [] { return moveOverhead; }, nullptr,
@@ -116,6 +131,7 @@ const char* ApplyOption(const EngineOption& option, const char* value) {
                 return "not 0 or 1";
             return option.set(number, nullptr);
         case OptionString:
+        case OptionFile:
         case OptionPath:
             return option.set(0, value ? value : "");
         case OptionButton:

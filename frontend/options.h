@@ -9,7 +9,8 @@
 //       if (const char* error = ApplyOption(*o, value)) ... report the error
 #pragma once
 
-enum OptionKind { OptionSpin, OptionCheck, OptionString, OptionPath, OptionButton };
+// A file is a string to UCI and a file chooser to xboard; a path, a directory chooser.
+enum OptionKind { OptionSpin, OptionCheck, OptionString, OptionFile, OptionPath, OptionButton };
 
 // Which protocols show a row: xboard sets the hash size, the threads and
 // pondering with commands of its own (memory, cores, hard/easy), so those

@@ -85,7 +85,7 @@ bool ReadNumber(const std::string& word, long long low, long long high, long lon
     return true;
 }
 
-// The option line of a row of the options table (a path is a string to UCI).
+// The option line of a row of the options table (a file or path is a string to UCI).
 void SendOption(const EngineOption& o) {
     switch (o.kind) {
         case OptionSpin:
@@ -95,6 +95,7 @@ void SendOption(const EngineOption& o) {
             SendUci("option name %s type check default %s", o.name, o.number() ? "true" : "false");
             break;
         case OptionString:
+        case OptionFile:
         case OptionPath: {
             const char* text = o.text();
             SendUci("option name %s type string default %s", o.name, *text ? text : "<empty>");

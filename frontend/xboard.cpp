@@ -131,6 +131,7 @@ std::string OptionFeature(const EngineOption& o) {
                    std::to_string(o.high);
         case OptionCheck: return text + " -check " + std::to_string(o.number());
         case OptionString: return text + " -string " + o.text();
+        case OptionFile: return text + " -file " + o.text();
         case OptionPath: return text + " -path " + o.text();
         case OptionButton: return text + " -button";
     }

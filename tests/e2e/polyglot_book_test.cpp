@@ -159,6 +159,23 @@ TEST_F(PolyglotBookSession, TheBookCommandListsTheBookAndTheEngineDrawsByWeight)
         EXPECT_GT(Count(weighted, std::string("Book move found: 1. ") + move + "\n"), 0) << move;
 }
 
+// What an interface sets: the book file and best-move choice, through either protocol.
+TEST_F(PolyglotBookSession, InterfacesNameTheBookAndTheChoice) {
+    std::string uci = Run("", "uci\nsetoption name BookFile value small.bin\nsetoption name Best Book Move value true\n"
+                              "position startpos\ngo wtime 60000 btime 60000\nisready\n"
+                              "position startpos moves e2e4\ngo wtime 60000 btime 60000\nisready\n"
+                              "setoption name BookFile value missing.bin\nisready\nquit\n");
+    EXPECT_NE(uci.find("bestmove e2e4\n"), std::string::npos) << uci;
+    EXPECT_NE(uci.find("bestmove c7c5\n"), std::string::npos) << uci;
+    EXPECT_NE(uci.find("info string Polyglot book missing.bin refused: it cannot be opened (No such file or "
+                       "directory).\n"),
+              std::string::npos)
+        << uci;
+    std::string xboard = Run("", "xboard\nprotover 2\noption BookFile=small.bin\noption Best Book Move=1\n"
+                                 "new\nlevel 40 5 0\ngo\nquit\n");
+    EXPECT_NE(xboard.find("move e2e4\n"), std::string::npos) << xboard;
+}
+
 TEST_F(PolyglotBookSession, ARefusedBookIsReportedAtTheStartAndBookDbServesAsBefore) {
     WriteFile(dir_ + "/broken.bin", FileText(dir_ + "/small.bin").substr(0, 40));
     std::string run = Run("polyglot=broken.bin\n", "book\nquit\n");

@@ -66,6 +66,8 @@ TEST(Uci, OptionsAreListedAndSet) {
                                              "option name Threads type spin default 1 min 1 max 256\n"
                                              "option name OwnBook type check default true\n"
                                              "option name Book Learning type check default false\n"
+                                             "option name BookFile type string default <empty>\n"
+                                             "option name Best Book Move type check default false\n"
                                              "option name GaviotaTbPath type string default TB\n"
                                              "option name Move Overhead type spin default 120 min 0 max 10000\n"
                                              "option name Ponder type check default false\n"
@@ -82,6 +84,8 @@ TEST(Uci, OptionsAreListedAndSet) {
                             "option name Threads type spin default 3 min 1 max 256\n"
                             "option name OwnBook type check default false\n"
                             "option name Book Learning type check default false\n"
+                            "option name BookFile type string default <empty>\n"
+                            "option name Best Book Move type check default false\n"
                             "option name GaviotaTbPath type string default /no such/dir\n"
                             "option name Move Overhead type spin default 250 min 0 max 10000\n"
                             "option name Ponder type check default true\n"))

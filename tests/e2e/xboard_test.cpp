@@ -144,12 +144,14 @@ TEST(XboardCommands, FeaturesAnswerProtover) {
     ASSERT_EQ(options.size(), names.size());
     for (size_t i = 0; i < names.size(); i++)
         EXPECT_TRUE(std::regex_match(options[i], std::regex("feature option=\"" + names[i] +
-                                                            " -(spin -?\\d+ -?\\d+ -?\\d+|check [01]|string .*|path .*|button)\"")))
+                                                            " -(spin -?\\d+ -?\\d+ -?\\d+|check [01]|string .*|file .*|path .*|button)\"")))
             << options[i];
     const std::string overhead = "feature option=\"Move Overhead -spin " + std::to_string(DefaultMoveOverhead) + " 0 " +
                                  std::to_string(MaxMoveOverhead) + "\"";
     for (const std::string& line : {std::string("feature option=\"OwnBook -check 1\""),
                                     std::string("feature option=\"Book Learning -check 0\""),
+                                    std::string("feature option=\"BookFile -file \""),
+                                    std::string("feature option=\"Best Book Move -check 0\""),
                                     std::string("feature option=\"GaviotaTbPath -path TB\""), overhead,
                                     std::string("feature option=\"Clear Hash -button\"")})
         EXPECT_NE(std::find(options.begin(), options.end(), line), options.end()) << line;
