@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "base/version.h"
 #include "book/polyglot.h"
 #include "eval/pawns.h"
 #include "eval/score.h"
@@ -140,7 +141,7 @@ void ReadConfigFile() {
 void AnswerInfoOptions(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--version") == 0) {
-            Print(0, "Kiv 0.8.7b\n");
+            Print(0, "%s\n", EngineName);
             exit(0);
         }
         if (strcmp(argv[i], "--help") != 0) continue;

@@ -11,6 +11,7 @@
 #include "frontend/input.h"
 #include "frontend/mainloop.h"
 #include "base/output.h"
+#include "base/version.h"
 #include "frontend/state.h"
 #include "frontend/thinking.h"
 #include "search/control.h"
@@ -22,7 +23,7 @@ namespace {
 
 void PrintBanner() {
     Print(0, "\n");
-    Print(0, "    Kiv 0.8.7b, a chess engine\n");
+    Print(0, "    %s, a chess engine\n", EngineName);
     Print(0, "    Multiprocessor support (%d CPUs).\n\n", static_cast<int>(numCPUs));
     Print(0, "    %s\n", ScoreVersion);
     Print(0, "    %s\n\n", SearchVersion);

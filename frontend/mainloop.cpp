@@ -120,7 +120,7 @@ void MainLoop() {
     engineState = StateInput;
     engineSide = Black;
     while (engineState != StateQuit) {
-        if (autoSave) AutoSaveGame(currentPosition);
+        if (autoSave) AutoSaveGame(currentPosition, CurrentPlayers());
         // A line a search kept comes before anything else.
         if (LinePending())
             InputStep();

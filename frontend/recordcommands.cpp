@@ -37,7 +37,7 @@ void HandleSave(char* argument) {
         Print(0, "Usage: save <filename>\n");
         return;
     }
-    SaveGame(currentPosition, argument);
+    SaveGame(currentPosition, argument, CurrentPlayers());
 }
 
 void HandleShowEco(char*) {

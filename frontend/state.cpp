@@ -1,5 +1,7 @@
 #include "frontend/state.h"
 
+#include "base/version.h"
+
 Position* currentPosition = nullptr;
 int engineState = StateInput;
 int engineSide = Black;
@@ -9,3 +11,7 @@ bool easyMode = false;
 bool autoSave = false;
 bool bookEnabled = true;
 char opponentName[1025] = "Opponent";
+
+GamePlayers CurrentPlayers() {
+    return engineSide == White ? GamePlayers{EngineName, opponentName} : GamePlayers{opponentName, EngineName};
+}

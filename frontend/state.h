@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/position.h"
+#include "records/pgnwrite.h"
 #include "search/control.h"
 
 constexpr int StateInput = 0;
@@ -21,3 +22,5 @@ extern bool autoSave;  // also book learning: the saved games are learned at the
 // Whether the engine plays book moves.
 extern bool bookEnabled;
 extern char opponentName[1025];
+// The engine and its opponent by the colours they play, for saved games.
+GamePlayers CurrentPlayers();

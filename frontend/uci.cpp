@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/output.h"
+#include "base/version.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -108,7 +109,7 @@ void SendOption(const EngineOption& o) {
 }
 
 void SendIdentity() {
-    SendUci("id name Kiv 0.8.7b");
+    SendUci("id name %s", EngineName);
     SendUci("id author the Kiv developers");
     for (const EngineOption* o = engineOptions; o->name; o++)
         if (o->offers & OfferUci) SendOption(*o);

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "base/output.h"
+#include "base/version.h"
 #include "base/text.h"
 #include "board/fen.h"
 #include "board/makemove.h"
@@ -147,7 +148,7 @@ void HandleIgnored(char*) {}
 
 void HandleProtover(char* argument) {
     if (!argument || TextToInt(argument, 0, 1000) < 2) return;
-    Send("feature myname=\"Kiv 0.8.7b\"\n");
+    Send("feature myname=\"%s\"\n", EngineName);
     Send("feature san=1\n");
     Send("feature name=1\n");
     Send("feature ping=1 setboard=1 playother=1 usermove=0 time=1 draw=1 sigint=0 sigterm=0 reuse=1 analyze=1\n");

@@ -13,12 +13,10 @@
 #include "board/notation.h"
 #include "base/output.h"
 #include "board/status.h"
-#include "frontend/state.h"
 #include "records/eco.h"
 
 namespace {
 
-constexpr const char* EngineName = "Kiv 0.8.7b";
 
 // The Result tag value for a result text.
 const char* ResultTag(const char* result) {
@@ -31,7 +29,7 @@ const char* ResultTag(const char* result) {
     return "*";
 }
 
-void WriteTags(FILE* pgn, const Position* p, const char* result) {
+void WriteTags(FILE* pgn, const Position* p, const char* result, const GamePlayers& players) {
     time_t now = time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
@@ -45,8 +43,8 @@ void WriteTags(FILE* pgn, const Position* p, const char* result) {
     fprintf(pgn, "[Round \"?\"]\n");
     char eco[EcoTextSize];
     if (GameEcoCode(p, eco)) fprintf(pgn, "[ECO \"%.3s\"]\n", eco);
-    fprintf(pgn, "[White \"%s\"]\n", engineSide == White ? EngineName : opponentName);
-    fprintf(pgn, "[Black \"%s\"]\n", engineSide == Black ? EngineName : opponentName);
+    fprintf(pgn, "[White \"%s\"]\n", players.white);
+    fprintf(pgn, "[Black \"%s\"]\n", players.black);
     fprintf(pgn, "[Result \"%s\"]\n\n", ResultTag(result));
 }
 
@@ -86,10 +84,10 @@ void WritePgnMove(PgnMoveText& text, Position* p, int move, int ply, bool number
 namespace {
 
 // Writes the whole game of p; p is left as it was.
-void WriteGame(FILE* pgn, Position* p) {
+void WriteGame(FILE* pgn, Position* p, const GamePlayers& players) {
     const char* result = GameResult(p);
     if (!result) result = "*";
-    WriteTags(pgn, p, result);
+    WriteTags(pgn, p, result, players);
     // Back to the set-up position, keeping the moves to replay them in SAN.
     int moves[GameLogSize];
     int count = p->Ply;
@@ -103,9 +101,9 @@ void WriteGame(FILE* pgn, Position* p) {
 
 // Writes the game and closes the file: 0, or the error of a failed write
 // (a full disk shows at the latest when the buffer is flushed).
-int WriteAndClose(FILE* pgn, Position* p) {
+int WriteAndClose(FILE* pgn, Position* p, const GamePlayers& players) {
     errno = 0;
-    WriteGame(pgn, p);
+    WriteGame(pgn, p, players);
     int error = fflush(pgn) != 0 || ferror(pgn) ? (errno ? errno : EIO) : 0;
     if (fclose(pgn) != 0 && !error) error = errno ? errno : EIO;
     return error;
@@ -151,15 +149,15 @@ bool ClaimSaveFile() {
 
 }  // namespace
 
-bool SaveGame(Position* p, const char* file) {
+bool SaveGame(Position* p, const char* file, const GamePlayers& players) {
     if (p->Ply < 1) return true;
     FILE* pgn = fopen(file, "w");
-    int error = pgn ? WriteAndClose(pgn, p) : errno;
+    int error = pgn ? WriteAndClose(pgn, p, players) : errno;
     if (error) Print(0, "Couldn't write %s: %s\n", file, strerror(error));
     return !error;
 }
 
-void AutoSaveGame(Position* p) {
+void AutoSaveGame(Position* p, const GamePlayers& players) {
     if (p->Ply < 1) return;
     int error = 0;
     if (saveFile.fd < 0 && !ClaimSaveFile()) error = errno;
@@ -173,7 +171,7 @@ void AutoSaveGame(Position* p) {
             error = errno;
             if (fd >= 0) close(fd);
         } else {
-            error = WriteAndClose(pgn, p);
+            error = WriteAndClose(pgn, p, players);
         }
     }
     if (error && !saveFile.reported)

@@ -5,16 +5,22 @@
 
 #include "board/position.h"
 
+// The names of the White and Black tags.
+struct GamePlayers {
+    const char* white;
+    const char* black;
+};
+
 // Writes the whole game of p to file, replacing it; p is left as it was.
 // Nothing is written when p has no moves. False, with a message, when the
 // file cannot be written.
-bool SaveGame(Position* p, const char* file);
+bool SaveGame(Position* p, const char* file, const GamePlayers& players);
 
 // Writes the game of p to its autosave file "save_%03d.pgn": at the first
 // save the first free number is claimed, by creating the file exclusively,
 // and the file is locked for as long as the game goes on, so that two Kiv
 // processes in one directory never share one. A failure is told once.
-void AutoSaveGame(Position* p);
+void AutoSaveGame(Position* p, const GamePlayers& players);
 // Ends the game's claim (its file stays, to be learned at the next start);
 // the next game claims a file of its own.
 void StartNewSaveFile();

@@ -35,7 +35,7 @@ protected:
         PlaySan(p, moves);
         uint64_t key = p->HashKey;
         int ply = p->Ply;
-        SaveGame(p, "game.pgn");
+        SaveGame(p, "game.pgn", CurrentPlayers());
         EXPECT_EQ(p->HashKey, key);
         EXPECT_EQ(p->Ply, ply);
         FreePosition(p);
@@ -134,8 +134,8 @@ TEST_F(PgnWriteTest, GameSetUpWithBlackToMoveStillStartsAtMoveOne) {
 TEST_F(PgnWriteTest, NoMovesLeavesAnExistingFileUntouched) {
     WriteFile("game.pgn", "keep me");
     Position* p = NewPosition(InitialFen);
-    SaveGame(p, "game.pgn");
-    SaveGame(p, "new.pgn");
+    SaveGame(p, "game.pgn", CurrentPlayers());
+    SaveGame(p, "new.pgn", CurrentPlayers());
     FreePosition(p);
     EXPECT_EQ(ReadFile("game.pgn"), "keep me");
     EXPECT_FALSE(FileExists("new.pgn"));
@@ -145,11 +145,11 @@ TEST_F(PgnWriteTest, AFileThatCannotBeWrittenIsReported) {
     Position* p = NewPosition(InitialFen);
     PlaySan(p, "e4");
     bool saved = true;
-    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "no/such/dir/game.pgn"); }),
+    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "no/such/dir/game.pgn", CurrentPlayers()); }),
               "Couldn't write no/such/dir/game.pgn: No such file or directory\n");
     EXPECT_FALSE(saved);
     // A full disk shows only when the written text is flushed.
-    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "/dev/full"); }),
+    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "/dev/full", CurrentPlayers()); }),
               "Couldn't write /dev/full: No space left on device\n");
     EXPECT_FALSE(saved);
     EXPECT_EQ(p->Ply, 1);
@@ -170,7 +170,7 @@ TEST_F(PgnWriteTest, SavedGamesLoadBackWithTheSameMoves) {
             FreePosition(game);
             game = CopyPosition(p);
         });
-        SaveGame(game, "game.pgn");
+        SaveGame(game, "game.pgn", CurrentPlayers());
         Position* loaded = NewPosition(InitialFen);
         LoadGame(loaded, "game.pgn");
         ASSERT_EQ(loaded->Ply, game->Ply) << seed;
@@ -194,7 +194,7 @@ TEST_F(PgnWriteTest, PgnExtractAcceptsSavedGames) {
             FreePosition(game);
             game = CopyPosition(p);
         });
-        SaveGame(game, "game.pgn");
+        SaveGame(game, "game.pgn", CurrentPlayers());
         FreePosition(game);
         all += ReadFile("game.pgn");
     }
@@ -217,12 +217,12 @@ protected:
 TEST_F(AutoSaveTest, EachGameClaimsTheFirstFreeNumberAndHoldsItsFile) {
     WriteFile("save_001.pgn", "another game");
     Position* p = NewPosition(InitialFen);
-    AutoSaveGame(p);
+    AutoSaveGame(p, CurrentPlayers());
     EXPECT_FALSE(FileExists("save_000.pgn")) << "a game without moves claims nothing";
     PlaySan(p, "e4");
-    AutoSaveGame(p);
+    AutoSaveGame(p, CurrentPlayers());
     PlaySan(p, "e5");
-    AutoSaveGame(p);
+    AutoSaveGame(p, CurrentPlayers());
     // Each save rewrites the whole file from its start.
     std::string saved = ReadFile("save_000.pgn");
     EXPECT_TRUE(saved.starts_with("[Event \"Kiv game\"]\n")) << saved;
@@ -235,7 +235,7 @@ TEST_F(AutoSaveTest, EachGameClaimsTheFirstFreeNumberAndHoldsItsFile) {
     FreePosition(p);
     p = NewPosition(InitialFen);
     PlaySan(p, "d4");
-    AutoSaveGame(p);
+    AutoSaveGame(p, CurrentPlayers());
     FreePosition(p);
     EXPECT_TRUE(ReadFile("save_002.pgn").ends_with("\n\n1. d4 \n*\n\n")) << ReadFile("save_002.pgn");
     EXPECT_EQ(ReadFile("save_001.pgn"), "another game");
@@ -258,8 +258,8 @@ TEST_F(AutoSaveTest, AFailureIsToldOnce) {
     Position* p = NewPosition(InitialFen);
     PlaySan(p, "e4 e5 Nf3 Nc6");
     std::string text = CaptureOutput([p] {
-        AutoSaveGame(p);
-        AutoSaveGame(p);
+        AutoSaveGame(p, CurrentPlayers());
+        AutoSaveGame(p, CurrentPlayers());
     });
     setrlimit(RLIMIT_FSIZE, &before);
     signal(SIGXFSZ, previousHandler);
