@@ -1,4 +1,4 @@
-// The four primitives that keep AttacksFrom and AttacksTo exact. They sit in
+// The primitives that keep AttacksFrom and AttacksTo exact. They sit in
 // the innermost loop of making moves, so they are inline.
 //
 // The attack sets are computed with whole-ray masks instead of walking the
@@ -67,6 +67,11 @@ inline void RemoveAttackers(Position* p, BitBoard targets, BitBoard keep) {
     for (; targets; targets &= targets - 1) last[-__builtin_ctzll(targets)] &= keep;
 }
 
+inline void ToggleAttackers(Position* p, BitBoard targets, BitBoard bit) {
+    BitBoard* last = p->AttacksTo + 63;
+    for (; targets; targets &= targets - 1) last[-__builtin_ctzll(targets)] ^= bit;
+}
+
 // The squares beyond sq that the slider on q sees through it once sq is empty.
 inline BitBoard SeenBeyond(const Position* p, int q, int sq) {
     int d = DirectionOf[q][sq];
@@ -75,13 +80,32 @@ inline BitBoard SeenBeyond(const Position* p, int q, int sq) {
 
 }  // namespace attacks_detail
 
+// The squares a piece of type/side on sq attacks in p.
+[[gnu::always_inline]] inline BitBoard AttacksOfPiece(const Position* p, int sq, int type, int side) {
+    using namespace attacks_detail;
+    return PieceAttacks(sq, type, side, Occupied(p));
+}
+
+// Sets AttacksFrom[sq] of the piece just placed on the empty square sq to
+// targets and adds sq to the AttacksTo set of every square in it.
+inline void SetAttacks(Position* p, int sq, BitBoard targets) {
+    p->AttacksFrom[sq] = targets;
+    attacks_detail::AddAttackers(p, targets, SetMask[sq]);
+}
+
 // Sets AttacksFrom[sq] for a piece of type/side on sq and adds sq to the
 // AttacksTo set of every square it attacks.
 [[gnu::always_inline]] inline void AddAttacks(Position* p, int sq, int type, int side) {
-    using namespace attacks_detail;
-    BitBoard targets = PieceAttacks(sq, type, side, Occupied(p));
+    SetAttacks(p, sq, AttacksOfPiece(p, sq, type, side));
+}
+
+// The piece on sq gives way to one that attacks targets (a capture and its
+// take-back): only the squares that exactly one of the two attacks change,
+// which for a recapture by a like piece is few of them.
+inline void ReplaceAttacks(Position* p, int sq, BitBoard targets) {
+    BitBoard changed = p->AttacksFrom[sq] ^ targets;
     p->AttacksFrom[sq] = targets;
-    AddAttackers(p, targets, SetMask[sq]);
+    attacks_detail::ToggleAttackers(p, changed, SetMask[sq]);
 }
 
 // Empties AttacksFrom[sq] and removes sq from the AttacksTo sets. The squares
@@ -93,10 +117,12 @@ inline void RemoveAttacks(Position* p, int sq, int /*type*/, int /*side*/) {
     attacks_detail::RemoveAttackers(p, targets, ClearMask[sq]);
 }
 
-// sq has just become empty: sliders attacking it now see beyond it.
-inline void ExtendRays(Position* p, int sq) {
+// sq has just become empty: sliders attacking it now see beyond it. The
+// slider on a square of skip is left alone (its attacks are about to be
+// replaced whole).
+inline void ExtendRays(Position* p, int sq, BitBoard skip = 0) {
     using namespace attacks_detail;
-    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders; sliders; sliders &= sliders - 1) {
+    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders; sliders &= sliders - 1) {
         int q = 63 - __builtin_ctzll(sliders);
         BitBoard added = SeenBeyond(p, q, sq);
         p->AttacksFrom[q] |= added;
@@ -104,10 +130,11 @@ inline void ExtendRays(Position* p, int sq) {
     }
 }
 
-// sq is about to become occupied: sliders attacking it stop there.
-inline void CutRays(Position* p, int sq) {
+// sq is about to become occupied: sliders attacking it stop there, except
+// the one on a square of skip (its attacks are set whole).
+inline void CutRays(Position* p, int sq, BitBoard skip = 0) {
     using namespace attacks_detail;
-    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders; sliders; sliders &= sliders - 1) {
+    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders; sliders &= sliders - 1) {
         int q = 63 - __builtin_ctzll(sliders);
         BitBoard removed = SeenBeyond(p, q, sq);
         p->AttacksFrom[q] &= ~removed;

@@ -56,6 +56,8 @@ void MakeMove(Position* p, int move) {
     e->Castle = p->Castle;
     e->HashKey = p->HashKey;
     e->PawnKey = p->PawnKey;
+    e->MoverAttacks = p->AttacksFrom[from];
+    e->VictimAttacks = p->AttacksFrom[to];
 
     if (move & MoveCastleAny) {
         int rookFrom, rookTo;
@@ -75,7 +77,8 @@ void MakeMove(Position* p, int move) {
         if (type == King) p->KingSq[s] = to;
         p->Board[from] = 0;
         RemovePiece(p, s, type, from);
-        ExtendRays(p, from);
+        // A victim's attacks are replaced whole below: its rays need no extending.
+        ExtendRays(p, from, move & MoveCapture ? SetMask[to] : 0);
         p->HashKey ^= PieceKey[s][type][from];
         if (type == Pawn) p->PawnKey ^= PieceKey[s][Pawn][from];
         if (type == King) {
@@ -87,7 +90,6 @@ void MakeMove(Position* p, int move) {
 
         if (move & MoveCapture) {
             int victim = abs(p->Board[to]);
-            RemoveAttacks(p, to, victim, o);
             e->Captured = p->Board[to];
             RemovePiece(p, o, victim, to);
             p->Material[o] -= PieceValue[victim];
@@ -124,7 +126,10 @@ void MakeMove(Position* p, int move) {
 
         p->Board[to] = Code(s, type);
         AddPiece(p, s, type, to);
-        AddAttacks(p, to, type, s);
+        if (move & MoveCapture)
+            ReplaceAttacks(p, to, AttacksOfPiece(p, to, type, s));
+        else
+            AddAttacks(p, to, type, s);
         p->HashKey ^= PieceKey[s][type][to];
         if (type == Pawn) p->PawnKey ^= PieceKey[s][Pawn][to];
     }
@@ -165,7 +170,7 @@ void UnmakeMove(Position* p, int move) {
         p->KingSq[s] = from;
     } else {
         int type = abs(p->Board[to]);
-        RemoveAttacks(p, to, type, s);
+        if (!(move & MoveCapture)) RemoveAttacks(p, to, type, s);
         if (type == King) p->KingSq[s] = from;
         RemovePiece(p, s, type, to);
 
@@ -180,8 +185,8 @@ void UnmakeMove(Position* p, int move) {
         if (move & MoveCapture) {
             int victim = abs(e->Captured);
             p->Board[to] = static_cast<signed char>(e->Captured);
-            AddAttacks(p, to, victim, o);
             AddPiece(p, o, victim, to);
+            ReplaceAttacks(p, to, e->VictimAttacks);
             p->Material[o] += PieceValue[victim];
             if (victim != Pawn) p->NonPawnMaterial[o] += PieceValue[victim];
             // A king can be taken only in a set-up position; it never has a type bit.
@@ -201,10 +206,11 @@ void UnmakeMove(Position* p, int move) {
             ExtendRays(p, to);
         }
 
-        CutRays(p, from);
+        // The victim's attacks are already those from before the move.
+        CutRays(p, from, move & MoveCapture ? SetMask[to] : 0);
         p->Board[from] = Code(s, type);
         AddPiece(p, s, type, from);
-        AddAttacks(p, from, type, s);
+        SetAttacks(p, from, e->MoverAttacks);
     }
 
     p->EnPassant = e->EnPassant;

@@ -18,6 +18,10 @@ struct GameLogEntry {
     int Reversible;  // plies since the last irreversible move or null move
     uint64_t HashKey;
     uint64_t PawnKey;
+    // AttacksFrom of the move's from and to squares before it, which the
+    // take-back restores instead of recomputing them.
+    BitBoard MoverAttacks;
+    BitBoard VictimAttacks;
 };
 
 struct Position {
