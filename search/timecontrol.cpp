@@ -84,7 +84,11 @@ TimeBudget Affordable(TimeBudget b, double room) {
 TimeBudget Budget(int side, bool print) {
     long long fixed = searchLimits.moveTime > 0 ? searchLimits.moveTime : movesPerControl < 0 ? controlTime : -1;
     if (fixed >= 0) {
-        double time = static_cast<double>(fixed) - ClockReserve;
+        // Each move must end within its own time: no clock carries a slow
+        // answer over to the next move, so the overhead is kept twice, for
+        // the interface's slowest answers on a busy machine (a second a move
+        // under xboard: up to 140 ms beyond Kiv's search).
+        double time = static_cast<double>(fixed) - ClockReserve - moveOverhead;
         return Affordable({time, time}, time);
     }
     int due = std::max(movesToGo[side], 1);

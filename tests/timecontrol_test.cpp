@@ -144,7 +144,8 @@ TEST_F(TimeControlTest, OverheadComesOffEveryBudget) {
         {"sudden death 60 s", 0, 60000, 0, 0, 60000, 876 - ReplyTime, 3504 - 100},
         {"increment larger than the clock", 0, 10000, 2000, 0, 50, 0, 0},
         {"10 s + 0.1 s at 1 s", 0, 10000, 100, 0, 1000, 27.1 - ReplyTime, 108.4 - 100},
-        {"st 1", -1, 1000, 0, 0, 0, 1000 - ClockReserve - 100, 1000 - ClockReserve - 100},
+        // No clock absorbs a slow answer: the overhead is kept twice.
+        {"st 1", -1, 1000, 0, 0, 0, 1000 - ClockReserve - 200, 1000 - ClockReserve - 200},
         {"st 0", -1, 0, 0, 0, 0, 0, 0},
     };
     moveOverhead = 100;

@@ -103,7 +103,7 @@ TEST(Clock, FixedTimesAndTheSecondControl) {
         const char* budget;  // "" when none is printed
         int answerWithinMs;
     } cases[] = {
-        // The search stops 140 ms short of the second; the rest of the room
+        // The search stops 260 ms short of the second; the rest of the room
         // is for a loaded machine or a sanitizer build, where the answer
         // itself takes that long.
         {"level fixed/0\n", "", 1000},
