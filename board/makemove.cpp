@@ -10,13 +10,14 @@ namespace {
 inline void AddPiece(Position* p, int side, int type, int sq) {
     p->Pieces[side][0] |= SetMask[sq];
     p->Pieces[side][type] |= SetMask[sq];
-    if (IsSlider[type]) p->Sliders |= SetMask[sq];
+    p->Sliders |= SetMask[sq] & -BitBoard(IsSlider[type]);
 }
 
+// The square's slider bit goes whatever the piece: it is clear for others.
 inline void RemovePiece(Position* p, int side, int type, int sq) {
     p->Pieces[side][0] &= ClearMask[sq];
     p->Pieces[side][type] &= ClearMask[sq];
-    if (IsSlider[type]) p->Sliders &= ClearMask[sq];
+    p->Sliders &= ClearMask[sq];
 }
 
 inline signed char Code(int side, int type) { return static_cast<signed char>(side == White ? type : -type); }

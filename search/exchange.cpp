@@ -47,14 +47,16 @@ int StaticExchange(int move, const Position* p) {
     int mover = p->Board[from] < 0 ? Black : White;
     int moverType = abs(p->Board[from]);
 
-    int gain[40];
+    // swap[k]: what the side making the k-th capture has won once it is
+    // made, if nobody takes back.
+    int swap[40];
     int onSquare;
     if (move & MovePromoAny) {
         int promoted = PromoType(move);
-        gain[0] = ExchangeValue[abs(p->Board[to])] + ExchangeValue[promoted] - ExchangeValue[Pawn];
+        swap[0] = ExchangeValue[abs(p->Board[to])] + ExchangeValue[promoted] - ExchangeValue[Pawn];
         onSquare = ExchangeValue[promoted];
     } else {
-        gain[0] = ExchangeValue[abs(p->Board[to])];
+        swap[0] = ExchangeValue[abs(p->Board[to])];
         onSquare = ExchangeValue[moverType];
     }
 
@@ -68,7 +70,7 @@ int StaticExchange(int move, const Position* p) {
     x.occupied &= ClearMask[from];
     if (moverType != Knight && moverType != King) x.Uncover(from, moverType);
     // Nobody to take back: the first capture is all there is.
-    if (!x.attackers[mover ^ 1]) return gain[0];
+    if (!x.attackers[mover ^ 1]) return swap[0];
     for (int side = White; side <= Black; side++) {
         const BitBoard* own = p->Pieces[side];
         x.classes[side][0] = own[Pawn];
@@ -80,19 +82,18 @@ int StaticExchange(int move, const Position* p) {
 
     int n = 0;
     int side = mover ^ 1;
-    int sign = -1;
     for (int sq; n < 39 && (sq = x.Cheapest(side)) >= 0; side ^= 1) {
         n++;
-        gain[n] = gain[n - 1] + sign * onSquare;
-        sign = -sign;
+        swap[n] = onSquare - swap[n - 1];
         int type = abs(p->Board[sq]);
         onSquare = ExchangeValue[type];
         x.attackers[side] &= ClearMask[sq];
         x.occupied &= ClearMask[sq];
         if (type != Knight && type != King) x.Uncover(sq, type);
     }
-    for (int k = n; k >= 1; k--) gain[k - 1] = (k & 1) ? std::min(gain[k - 1], gain[k]) : std::max(gain[k - 1], gain[k]);
-    return gain[0];
+    // Each side takes back only when that beats leaving the exchange as it is.
+    for (; n > 0; n--) swap[n - 1] = std::min(swap[n - 1], -swap[n]);
+    return swap[0];
 }
 
 // After the capture the opponent takes back with its cheapest attacker r
