@@ -80,6 +80,13 @@ inline BitBoard SeenBeyond(const Position* p, int q, int sq) {
 
 }  // namespace attacks_detail
 
+// The squares that some piece of the set attacks.
+inline BitBoard AttackedBy(const Position* p, BitBoard pieces) {
+    BitBoard attacked = 0;
+    for (; pieces; pieces &= pieces - 1) attacked |= p->AttacksFrom[63 - __builtin_ctzll(pieces)];
+    return attacked;
+}
+
 // The squares a piece of type/side on sq attacks in p.
 [[gnu::always_inline]] inline BitBoard AttacksOfPiece(const Position* p, int sq, int type, int side) {
     using namespace attacks_detail;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "board/attacks.h"
 #include "board/tables.h"
 #include "eval/score.h"
 #include "search/exchange.h"
@@ -94,7 +95,8 @@ void GenerateCaptures(SearchData* sd) {
     int start = sd->status->last;
     int* list = sd->moveHeap + start;
     int n = 0;
-    for (SquareWalk b(p->Pieces[s ^ 1][0]); b;) {
+    // Pieces nobody attacks have no captures to give (the order stays).
+    for (SquareWalk b(p->Pieces[s ^ 1][0] & AttackedBy(p, p->Pieces[s][0])); b;) {
         int sq = b.Next();
         n += GenCapturesTo(list + n, p, sq);
     }
@@ -323,9 +325,11 @@ void GenerateQuiesceCaptures(SearchData* sd, int alpha) {
                     {theirs[Bishop] | theirs[Knight], 3500},
                     {theirs[Pawn], 1000}};
     BitBoard capturers = p->Pieces[s][0] & ~promoting;
+    // Only the victims some capturer attacks, walked in the same order.
+    BitBoard attacked = AttackedBy(p, capturers);
     for (const auto& c : classes) {
         if (deltaBase + c.value <= alpha) break;
-        for (SquareWalk v(c.victims); v;) {
+        for (SquareWalk v(c.victims & attacked); v;) {
             int to = v.Next();
             for (SquareWalk a(p->AttacksTo[to] & capturers); a;) {
                 int from = a.Next();
