@@ -130,7 +130,7 @@ constexpr int B2 = 9, C2 = 10, D2 = 11, E2 = 12, G2 = 14, C3 = 18, D3 = 19, E3 =
 
 // Closeness to the enemy king, weighted: ((4 - distance) * weight * factor) >> 4.
 int Tropism(int sq, int enemyKing, int weight, int factor) {
-    return ((4 - Distance(sq, enemyKing)) * weight * factor) >> 4;
+    return ((4 - Distance(enemyKing, sq)) * weight * factor) >> 4;
 }
 
 int Mobility(const Position* p, int sq, int side) { return CountBits(p->AttacksFrom[sq] & ~p->Pieces[side][0]); }
