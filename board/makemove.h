@@ -23,3 +23,16 @@ inline uint64_t KeyAfter(const Position* p, int move) {
     if (move & MoveCapture) key ^= PieceKey[s ^ 1][abs(p->Board[to])][to];
     return key;
 }
+
+// The pawn key after a move, for the same use: exact for everything but
+// en-passant captures, which leave out the pawn taken.
+inline uint64_t PawnKeyAfter(const Position* p, int move) {
+    int from = MoveFrom(move), to = MoveTo(move), s = p->ToMove;
+    uint64_t key = p->PawnKey;
+    if (abs(p->Board[from]) == Pawn) {
+        key ^= PieceKey[s][Pawn][from];
+        if (!(move & MovePromoAny)) key ^= PieceKey[s][Pawn][to];
+    }
+    if (abs(p->Board[to]) == Pawn) key ^= PieceKey[s ^ 1][Pawn][to];
+    return key;
+}

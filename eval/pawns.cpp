@@ -129,6 +129,8 @@ int PawnStructure(const Position* p, PawnInfo* info) {
     return entry.score;
 }
 
+void PrefetchPawnEntry(uint64_t pawnKey) { pawnHash.Prefetch(pawnKey); }
+
 void ClearPawnHash() { pawnHash.Clear(); }
 
 int AllocatePawnHash(int bits) { return pawnHash.Allocate(bits); }

@@ -31,6 +31,8 @@ extern Counter pawnHits, pawnProbes;
 // Pawn-structure score (White's point of view) and summary of p, answered
 // from the pawn hash when it holds p's pawns.
 int PawnStructure(const Position* p, PawnInfo* info);
+// Asks the processor to bring the pawn hash slot of pawnKey closer.
+void PrefetchPawnEntry(uint64_t pawnKey);
 // The same, computed without touching the pawn hash.
 int ComputePawnStructure(const Position* p, PawnInfo* info);
 

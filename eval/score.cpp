@@ -101,7 +101,10 @@ int Evaluate(const Position* p) {
     return entry.score;
 }
 
-void PrefetchEvaluation(uint64_t key) { evalCache.Prefetch(key); }
+void PrefetchEvaluation(uint64_t key, uint64_t pawnKey) {
+    evalCache.Prefetch(key);
+    PrefetchPawnEntry(pawnKey);
+}
 
 int EvaluateWithoutCaches(const Position* p) { return Evaluation<false>(p); }
 

@@ -26,8 +26,9 @@ extern int pawnSquare[2][64];
 
 // Static value from White's point of view, a multiple of 16.
 int Evaluate(const Position* p);
-// Asks the processor to bring the evaluation cache slot of key closer.
-void PrefetchEvaluation(uint64_t key);
+// Asks the processor to bring the evaluation cache slot of key and the pawn
+// hash slot of pawnKey closer.
+void PrefetchEvaluation(uint64_t key, uint64_t pawnKey);
 // The same value computed without probing or storing either cache.
 int EvaluateWithoutCaches(const Position* p);
 // Prepares the evaluation for a search of p and empties both caches; runs

@@ -322,7 +322,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         // The child's first memory access, fetched while the move is made.
         uint64_t childKey = KeyAfter(p, move);
         if (newDepth < 0)
-            PrefetchEvaluation(childKey);
+            PrefetchEvaluation(childKey, PawnKeyAfter(p, move));
         else
             PrefetchTT(childKey);
         MakeMove(p, move);
