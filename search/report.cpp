@@ -1,5 +1,7 @@
 #include "search/report.h"
 
+#include <algorithm>
+
 #include "search/control.h"
 #include "search/searchdata.h"
 #include "search/timecontrol.h"
@@ -23,6 +25,10 @@ constexpr long long InputCheckInterval = 10;
 // Only the master search thread polls.
 int nodesToClockCheck = 0;
 long long nextInputCheck = 0;
+// When the input was last asked and held nothing for the search: a move
+// read now came at some time since then, and the interface's clock for
+// the engine has run from that time.
+long long lastQuietInput = 0;
 
 bool LimitReached(const SearchData* sd, long long nodes, long long now) {
     if (searchLimits.nodes > 0 && nodes >= searchLimits.nodes) return true;
@@ -48,6 +54,7 @@ int PollSearch(const SearchData* sd) {
             int answer = searchInput(sd);
             if (answer >= 0) return answer;
         }
+        lastQuietInput = now;
     }
     return LimitReached(sd, total, now);
 }
@@ -55,7 +62,7 @@ int PollSearch(const SearchData* sd) {
 int PonderHit() {
     searchMode = ModeNormal;
     searchLimits.infinite = false;
-    hitTime = static_cast<long long>(currentTime);
+    hitTime = std::max<long long>(lastQuietInput, searchStart);
     TightenDeadlinesAtHit(hitTime);
     return currentTime >= stopTime || stopAfterPonder;
 }

@@ -127,10 +127,17 @@ TEST(SearchPoll, PonderHitTurnsIntoATimedSearch) {
     InChild([] {
         PollSetup poll(ModePonder);
         expectedMove = ParseSAN("e4", currentPosition);
+        // The move is read 30 ms after a poll that found nothing (a busy
+        // machine kept the search from asking sooner): it may have come
+        // right after that poll, and the engine's time runs from then.
+        CHILD_CHECK(PollSearch(&poll.data) == 0 && ponderHit == 0);
+        long long quiet = currentTime;
+        usleep(30000);
         Feed("e4\n");
+        DuePoll();
         CHILD_CHECK(PollSearch(&poll.data) == 0);
         CHILD_CHECK(ponderHit == 1 && searchMode == ModeNormal && opponentMove == 0);
-        CHILD_CHECK(hitTime == currentTime);
+        CHILD_CHECK(hitTime == quiet && currentTime >= quiet + 30);
         CHILD_CHECK(currentPosition->Ply == 0);  // the game is not touched
         // With the time already used up, the hit stops the search at once.
         PollSetup late(ModePonder);
