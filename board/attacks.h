@@ -80,10 +80,18 @@ inline BitBoard SeenBeyond(const Position* p, int q, int sq) {
 
 }  // namespace attacks_detail
 
-// The squares that some piece of the set attacks.
-inline BitBoard AttackedBy(const Position* p, BitBoard pieces) {
-    BitBoard attacked = 0;
-    for (; pieces; pieces &= pieces - 1) attacked |= p->AttacksFrom[63 - __builtin_ctzll(pieces)];
+// The squares that the pawns of side attack, all at once: a step up (down
+// for Black) is eight bits, a file toward h one bit.
+inline BitBoard PawnAttackSet(BitBoard pawns, int side) {
+    return side == White ? ((pawns & NotFileA) >> 7) | ((pawns & NotFileH) >> 9)
+                         : ((pawns & NotFileA) << 9) | ((pawns & NotFileH) << 7);
+}
+
+// The squares that some piece of the set (pieces of side) attacks.
+inline BitBoard AttackedBy(const Position* p, int side, BitBoard pieces) {
+    const BitBoard pawns = pieces & p->Pieces[side][Pawn];
+    BitBoard attacked = PawnAttackSet(pawns, side);
+    for (pieces ^= pawns; pieces; pieces &= pieces - 1) attacked |= p->AttacksFrom[63 - __builtin_ctzll(pieces)];
     return attacked;
 }
 

@@ -96,7 +96,7 @@ void GenerateCaptures(SearchData* sd) {
     int* list = sd->moveHeap + start;
     int n = 0;
     // Pieces nobody attacks have no captures to give (the order stays).
-    for (SquareWalk b(p->Pieces[s ^ 1][0] & AttackedBy(p, p->Pieces[s][0])); b;) {
+    for (SquareWalk b(p->Pieces[s ^ 1][0] & AttackedBy(p, s, p->Pieces[s][0])); b;) {
         int sq = b.Next();
         n += GenCapturesTo(list + n, p, sq);
     }
@@ -326,7 +326,7 @@ void GenerateQuiesceCaptures(SearchData* sd, int alpha) {
                     {theirs[Pawn], 1000}};
     BitBoard capturers = p->Pieces[s][0] & ~promoting;
     // Only the victims some capturer attacks, walked in the same order.
-    BitBoard attacked = AttackedBy(p, capturers);
+    BitBoard attacked = AttackedBy(p, s, capturers);
     for (const auto& c : classes) {
         if (deltaBase + c.value <= alpha) break;
         for (SquareWalk v(c.victims & attacked); v;) {

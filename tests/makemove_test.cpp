@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/attacks.h"
 #include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -137,6 +138,28 @@ TEST(MakeMove, RandomGamesKeepEveryFieldExactAndTakeBacksRestoreIt) {
         }
     }
     EXPECT_GT(steps, 100000);
+}
+
+// The squares a set of one side's pieces attacks (pawns by shifts, the
+// others by their attack sets) are those the pieces' own sets give, for any
+// subset: all pieces, pawns alone, and all but the pawns on one rank.
+TEST(AttackSets, AttackedByIsTheUnionOfThePiecesAttacks) {
+    int positions = 0;
+    for (uint64_t seed = 1; seed <= 40; seed++) {
+        RandomGame(seed, 200, [&](Position* p, int) {
+            positions++;
+            for (int side = White; side <= Black; side++) {
+                const BitBoard all = p->Pieces[side][0], pawns = p->Pieces[side][Pawn];
+                for (BitBoard pieces : {all, pawns, all & ~(pawns & RankMask[positions % 8])}) {
+                    BitBoard expected = 0;
+                    for (int sq = 0; sq < 64; sq++)
+                        if (pieces & SetMask[sq]) expected |= p->AttacksFrom[sq];
+                    ASSERT_EQ(AttackedBy(p, side, pieces), expected) << "seed " << seed << " side " << side;
+                }
+            }
+        });
+    }
+    EXPECT_GT(positions, 4000);
 }
 
 TEST(MakeMove, EnPassantSquareIsSetOnlyWhenAPawnCanTake) {
