@@ -48,7 +48,7 @@ fi
 # The setting's directory name: fairymax:40/0:10:yes -> fairymax_40_0_10_yes
 dir_of() { echo "$1" | tr '/:' '__'; }
 
-running=0
+running=0 matches=()
 for setting in "${settings[@]}"; do
   opponent="${setting%%:*}" rest="${setting#*:}"
   ponder="${rest##*:}" tc="${rest%:*}"
@@ -56,13 +56,15 @@ for setting in "${settings[@]}"; do
   echo "$(date +%T) start $setting -> $dir"
   bash "$root/scripts/xboard_match.sh" --kiv "$kiv" --opponent "$opponent" --tc "$tc" --ponder "$ponder" \
     --games "$games" --out "$dir" >"$dir.txt" 2>&1 &
+  matches+=("$!")
   running=$((running + 1))
   if [ "$running" -ge "$parallel" ]; then
     wait -n
     running=$((running - 1))
   fi
 done
-wait
+# Only the matches: the load runs until it is killed.
+wait "${matches[@]}"
 [ "$load" -eq 1 ] && kill "$loadPid" 2>/dev/null
 echo "$(date +%T) done"
 
