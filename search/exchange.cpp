@@ -34,6 +34,7 @@ struct Exchange {
 
     // The least valuable attacker of side, or -1.
     int Cheapest(int side) const {
+        if (!attackers[side]) return -1;
         for (BitBoard c : classes[side])
             if (BitBoard b = attackers[side] & c) return b & (b - 1) ? FindSquare(b) : __builtin_clzll(b);
         return -1;
