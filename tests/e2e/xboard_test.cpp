@@ -389,8 +389,9 @@ TEST_F(XboardPlay, PromotionsInLowerCase) {
 
 TEST_F(XboardPlay, HintSuggestsTheExpectedReply) {
     Position* p = NewPosition(InitialFen);
-    // A second's search has a line of more than one move: its reply is the hint.
-    kiv.Send("new\nst 1\neasy\ne4\n");
+    // A search that ends its iterations (not one cut by the clock, which may
+    // end on a new best move without its reply) expects a reply: the hint.
+    kiv.Send("new\nsd 4\neasy\ne4\n");
     MakeMove(p, ParseSAN("e4", p));
     ASSERT_FALSE(NextMove(p).empty());
     kiv.Send("hint\n");
