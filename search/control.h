@@ -35,6 +35,8 @@ struct Shared {
 // a slot on a cache line of its own, and reading adds the slots up, so the
 // threads do not all write one line. Increments are a load and a store as
 // with Shared; two threads that share a slot may lose one now and then.
+// The search threads take slots 0, 1, 2 ... (UseSlot), so that up to
+// SlotCount of them never share one; other threads take the next in turn.
 class Counter {
 public:
     constexpr Counter() = default;
@@ -54,14 +56,18 @@ public:
         return *this;
     }
 
+    // The calling thread counts in slot index (modulo the slot count) of
+    // every counter from now on.
+    static void UseSlot(int index) { ThreadSlot() = index % SlotCount; }
+
 private:
     static constexpr int SlotCount = 16;
     struct alignas(64) Slot {
         std::atomic<long long> value{0};
     };
-    static int ThreadSlot() {
+    static int& ThreadSlot() {
         static std::atomic<int> threads{0};
-        thread_local const int slot = threads.fetch_add(1, std::memory_order_relaxed) % SlotCount;
+        thread_local int slot = threads.fetch_add(1, std::memory_order_relaxed) % SlotCount;
         return slot;
     }
     Slot slots[SlotCount];

@@ -43,6 +43,7 @@ int Think(Position* p) {
     if (searchReporter) searchReporter->started();
     StartHelpers(p);
 
+    Counter::UseSlot(0);
     SearchData* sd = NewSearchData(p);
     sd->isMaster = true;
     RootSearch(sd);
@@ -68,12 +69,16 @@ void StartHelpers(const Position* p) {
     for (int i = 0; i < wanted; i++) {
         SearchData* sd = NewSearchData(CopyPosition(p));
         try {
+            // Helper k counts in slot k: helpers are new threads at every
+            // search, and slots handed out in turn would come round to
+            // another search thread's.
             helperThreads[helperCount] = std::thread(
-                [sd](int margin) {
+                [sd](int margin, int slot) {
                     positionalMargin = margin;
+                    Counter::UseSlot(slot);
                     RootSearch(sd);
                 },
-                int(positionalMargin));
+                int(positionalMargin), helperCount + 1);
             helperCount++;
         } catch (const std::system_error&) {
             // No thread for this helper: the others search without it.

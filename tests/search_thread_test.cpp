@@ -138,3 +138,23 @@ TEST(SearchDeterminism, NodeCountsRepeatExactly) {
     numCPUs = 0;
     verbosity = saved;
 }
+
+// Search threads count in slots of their own however many threads came and
+// went before: a thread that shared another's slot would lose increments
+// (each is a load and a store), so the totals come out exact only if the
+// slots differ. The threads made first take the slots handed out in turn,
+// so that the next one given none would share slot 0 with the first.
+TEST(SearchCounters, SearchThreadsNeverShareASlot) {
+    Counter counter;
+    constexpr int Increments = 10000000;
+    for (int i = 0; i < 31; i++) std::thread([&counter] { ++counter; }).join();
+    counter = 0;
+    auto count = [&counter](int slot) {
+        Counter::UseSlot(slot);
+        for (int i = 0; i < Increments; i++) ++counter;
+    };
+    std::thread master(count, 0), helper(count, 1);
+    master.join();
+    helper.join();
+    EXPECT_EQ(static_cast<long long>(counter), 2LL * Increments);
+}
