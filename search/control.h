@@ -31,6 +31,15 @@ struct Shared {
     Shared& operator++() { return *this += T(1); }
 };
 
+// A Shared value on a cache line of its own, for the words that threads
+// write often: a neighbour that every thread reads at every node (the abort
+// flag, the table age) would otherwise miss at each of those writes.
+template <typename T>
+struct alignas(64) LoneShared : Shared<T> {
+    using Shared<T>::Shared;
+    using Shared<T>::operator=;
+};
+
 // A statistics counter that every search thread bumps: each thread adds to
 // a slot on a cache line of its own, and reading adds the slots up, so the
 // threads do not all write one line. Increments are a load and a store as
@@ -81,7 +90,7 @@ extern Shared<int> abortSearch;
 extern Shared<int> pollInterval;
 extern Shared<long long> nextPoll;
 extern Shared<long long> searchStart;
-extern Shared<long long> currentTime;
+extern LoneShared<long long> currentTime;  // written at every clock check
 extern Shared<long long> stopTime;
 extern Shared<long long> hitTime;
 extern Shared<int> stopAfterPonder;
@@ -90,9 +99,10 @@ extern Shared<int> opponentMove;
 extern Shared<int> ponderHit;
 extern Shared<int> ponderMove;
 
-// Node counters of the full-width and the quiescence search.
-extern Shared<long long> fullNodes;
-extern Shared<long long> quiesceNodes;
+// Node counters of the full-width and the quiescence search; every thread
+// adds to them every thousand nodes or so.
+extern LoneShared<long long> fullNodes;
+extern LoneShared<long long> quiesceNodes;
 
 // Thinking output.
 extern Shared<int> showThinking;

@@ -6,7 +6,7 @@
 
 namespace {
 
-Shared<long long> otherTotals[SearchCounterKinds];
+LoneShared<long long> otherTotals[SearchCounterKinds];
 
 Shared<long long>& Total(int kind) {
     return kind == FullNodeCount ? fullNodes : kind == QuiesceNodeCount ? quiesceNodes : otherTotals[kind];
