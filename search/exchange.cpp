@@ -14,8 +14,6 @@ struct Exchange {
     int target;
     BitBoard attackers[2];
     BitBoard occupied;
-    // Each side's pieces by exchange class, cheapest first.
-    BitBoard classes[2][5];
 
     // A piece has left 'from' toward the target: a slider behind it on the
     // same line joins its side. Only the nearest piece beyond 'from' can
@@ -32,12 +30,18 @@ struct Exchange {
         if (joins) attackers[p->Board[sq] > 0 ? White : Black] |= SetMask[sq];
     }
 
-    // The least valuable attacker of side, or -1.
+    // The least valuable attacker of side, or -1; the classes, cheapest
+    // first: pawns, knights and bishops, rooks, queens, the king.
     int Cheapest(int side) const {
-        if (!attackers[side]) return -1;
-        for (BitBoard c : classes[side])
-            if (BitBoard b = attackers[side] & c) return b & (b - 1) ? FindSquare(b) : __builtin_clzll(b);
-        return -1;
+        const BitBoard mine = attackers[side];
+        if (!mine) return -1;
+        const BitBoard* own = p->Pieces[side];
+        BitBoard b = mine & own[Pawn];
+        if (!b) b = mine & (own[Knight] | own[Bishop]);
+        if (!b) b = mine & own[Rook];
+        if (!b) b = mine & own[Queen];
+        if (!b) b = mine & own[King];
+        return b & (b - 1) ? FindSquare(b) : __builtin_clzll(b);
     }
 };
 
@@ -72,14 +76,6 @@ int StaticExchange(int move, const Position* p) {
     if (moverType != Knight && moverType != King) x.Uncover(from, moverType);
     // Nobody to take back: the first capture is all there is.
     if (!x.attackers[mover ^ 1]) return swap[0];
-    for (int side = White; side <= Black; side++) {
-        const BitBoard* own = p->Pieces[side];
-        x.classes[side][0] = own[Pawn];
-        x.classes[side][1] = own[Knight] | own[Bishop];
-        x.classes[side][2] = own[Rook];
-        x.classes[side][3] = own[Queen];
-        x.classes[side][4] = own[King];
-    }
 
     int n = 0;
     int side = mover ^ 1;
@@ -93,8 +89,9 @@ int StaticExchange(int move, const Position* p) {
         if (type != Knight && type != King) x.Uncover(sq, type);
     }
     // Each side takes back only when that beats leaving the exchange as it is.
-    for (; n > 0; n--) swap[n - 1] = std::min(swap[n - 1], -swap[n]);
-    return swap[0];
+    int value = swap[n];
+    while (--n >= 0) value = std::min(swap[n], -value);
+    return value;
 }
 
 // After the capture the opponent takes back with its cheapest attacker r
