@@ -86,7 +86,10 @@ TEST(Clock, XboardFixedTimes) {
         ASSERT_NE(kiv.WaitForPattern("move [a-h][1-8][a-h][1-8]\n"), "");
         long long took = Milliseconds() - start;
         EXPECT_LT(took, std::string(st) == "st 1" ? 1000 : 500);
-        EXPECT_GT(took, 100);  // it did think
+        // It did think: st 0.5 leaves 240 ms, and an iteration that cannot
+        // end in them is not begun, so 100 ms is a fair answer; a move from
+        // no time at all comes within a few.
+        EXPECT_GT(took, 40);
     }
     KivSession kiv(WithOverhead);
     kiv.Send("xboard\nprotover 2\nlevel 0 1 0\nst 0\n");
