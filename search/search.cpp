@@ -23,8 +23,14 @@ namespace {
 constexpr int MaxIteration = 62;
 constexpr int AspirationWindow = 250;
 constexpr int WideningStep = 1500;
-// How much longer than the last iteration the next one is taken to need.
-constexpr int IterationGrowth = 2;
+// How much of the last iteration's time must still fit before the soft
+// limit for the next one to begin. The next one takes two to three times as
+// long, but it is worth beginning if its first move, most of its time, can
+// end near the soft limit: a search that stops at the soft limit only
+// after its first move still finds a fail low, and time left unused at the
+// end of a game is lost (with a growth of 2, 40 moves in 30 s took 10 %
+// less a move than the control's share).
+constexpr int IterationGrowth = 1;
 
 // Hundredths of a second since the search began.
 unsigned Elapsed() { return static_cast<unsigned>((ReadMilliseconds() - searchStart) / 10); }
@@ -309,8 +315,8 @@ int RootSearch(SearchData* sd) {
         }
         if (searchMode == ModePuzzle && n > 4) break;
         if (searchLimits.nodes > 0 && TotalNodes() >= searchLimits.nodes) break;
-        // The next iteration takes longer than this one: one that cannot end
-        // before the soft limit is not begun.
+        // An iteration begun too late to search its first move before the
+        // soft limit is not begun.
         const bool cannotFinish = now + (now - iterationStart) * IterationGrowth > softLimit;
         if (master && (now >= softLimit || (smooth && now >= earlyLimit) || cannotFinish) && timeIsUp(n + 1)) {
             abortSearch = 1;
