@@ -128,10 +128,25 @@ constexpr int BishopPair[9] = {200, 200, 200, 200, 200, 200, 200, 150, 100};
 constexpr int B2 = 9, C2 = 10, D2 = 11, E2 = 12, G2 = 14, C3 = 18, D3 = 19, E3 = 20, B6 = 41, G6 = 46,
               A7 = 48, H7 = 55;
 
-// Closeness to the enemy king, weighted: ((4 - distance) * weight * factor) >> 4.
-int Tropism(int sq, int enemyKing, int weight, int factor) {
-    return ((4 - Distance(enemyKing, sq)) * weight * factor) >> 4;
-}
+// Closeness to the enemy king, weighted: ((4 - distance) * weight * factor) >> 4,
+// by weight (0 to 16) and distance, so that a piece costs one lookup.
+struct TropismTable {
+    int v[17][8];
+    constexpr explicit TropismTable(int factor) : v() {
+        for (int weight = 0; weight <= 16; weight++)
+            for (int distance = 0; distance < 8; distance++)
+                v[weight][distance] = ((4 - distance) * weight * factor) >> 4;
+    }
+};
+constexpr TropismTable MinorTropism(7), RookTropism(5), QueenTropism(8);
+
+// The tropism of a piece on sq, for one weight and enemy king.
+struct Tropism {
+    const int* byDistance;
+    int enemyKing;
+    Tropism(const TropismTable& table, int weight, int enemyKing) : byDistance(table.v[weight]), enemyKing(enemyKing) {}
+    int operator()(int sq) const { return byDistance[Distance(enemyKing, sq)]; }
+};
 
 int Mobility(const Position* p, int sq, int side) { return CountBits(p->AttacksFrom[sq] & ~p->Pieces[side][0]); }
 
@@ -208,14 +223,14 @@ int KingBlocksRookOf(const Position* p) {
 
 template <int Side>
 int KnightsOf(const Position* p, int weight, int pawnFlags) {
-    const int enemyKing = p->KingSq[Side ^ 1];
+    const Tropism tropism(MinorTropism, weight, p->KingSq[Side ^ 1]);
     const BitBoard enemyPawns = p->Pieces[Side ^ 1][Pawn];
     int s = 0;
     for (BitBoard b = p->Pieces[Side][Knight]; b; b &= b - 1) {
         int sq = AnySquare(b), rel = Relative<Side>(sq);
         s += KnightSquare[rel];
         if (!(AdjacentAhead<Side>(sq) & enemyPawns)) s += KnightOutpost[rel];
-        s += Tropism(sq, enemyKing, weight, 7);
+        s += tropism(sq);
         // A knight on c3 in front of its c-pawn in the d4/d5 structure.
         if (rel == C3 && (pawnFlags & WhiteD4BlackD5) && (p->Pieces[Side][Pawn] & SetMask[Relative<Side>(C2)]))
             s -= 100;
@@ -225,7 +240,7 @@ int KnightsOf(const Position* p, int weight, int pawnFlags) {
 
 template <int Side>
 int BishopsOf(const Position* p, int weight) {
-    const int enemyKing = p->KingSq[Side ^ 1];
+    const Tropism tropism(MinorTropism, weight, p->KingSq[Side ^ 1]);
     const BitBoard bishops = p->Pieces[Side][Bishop];
     int s = 0;
     if ((bishops & LightSquares) && (bishops & DarkSquares)) s += BishopPair[CountBits(p->Pieces[Side][Pawn])];
@@ -233,7 +248,7 @@ int BishopsOf(const Position* p, int weight) {
         int sq = AnySquare(b);
         s += (BishopSquare[Relative<Side>(sq)] * weight) >> 4;
         s += 25 * Mobility(p, sq, Side) - 175;
-        s += Tropism(sq, enemyKing, weight, 7);
+        s += tropism(sq);
     }
     return s;
 }
@@ -241,6 +256,7 @@ int BishopsOf(const Position* p, int weight) {
 template <int Side>
 int RooksOf(const Position* p, int weight) {
     const int enemyKing = p->KingSq[Side ^ 1];
+    const Tropism tropism(RookTropism, weight, enemyKing);
     const BitBoard rooks = p->Pieces[Side][Rook];
     int s = 0;
     for (BitBoard b = rooks; b; b &= b - 1) {
@@ -249,7 +265,7 @@ int RooksOf(const Position* p, int weight) {
         s += 10 * Mobility(p, sq, Side) - 70;
         const BitBoard file = FileMask[FileOf(sq)];
         if (!(p->Pieces[Side][Pawn] & file)) s += (p->Pieces[Side ^ 1][Pawn] & file) ? 25 : 100;
-        s += Tropism(sq, enemyKing, weight, 5);
+        s += tropism(sq);
         // A pair doubled on a file earns this once, through its rear rook.
         if (FileAhead<Side>(sq) & p->AttacksFrom[sq] & rooks) s += 60;
         if (RelativeRank<Side>(sq) == 6 && RelativeRank<Side>(enemyKing) == 7) s += 300;
@@ -259,11 +275,11 @@ int RooksOf(const Position* p, int weight) {
 
 template <int Side>
 int QueensOf(const Position* p, int weight) {
-    const int enemyKing = p->KingSq[Side ^ 1];
+    const Tropism tropism(QueenTropism, weight, p->KingSq[Side ^ 1]);
     int s = 0;
     for (BitBoard b = p->Pieces[Side][Queen]; b; b &= b - 1) {
         int sq = AnySquare(b);
-        s += QueenSquare[Relative<Side>(sq)] + Tropism(sq, enemyKing, weight, 8);
+        s += QueenSquare[Relative<Side>(sq)] + tropism(sq);
     }
     return s;
 }
