@@ -12,30 +12,29 @@ constexpr int ExchangeValue[8] = {0, 100, 300, 300, 500, 900, 10000, 0};
 struct Exchange {
     const Position* p;
     int target;
-    BitBoard attackers[2];
+    BitBoard attackers;  // both sides', the pieces already used taken out
     BitBoard occupied;
 
     // A piece has left 'from' toward the target: a slider behind it on the
-    // same line joins its side. Only the nearest piece beyond 'from' can
+    // same line joins the attackers. Only the nearest piece beyond 'from' can
     // attack it along that line, so there is at most one candidate.
     void Uncover(int from, int leftType) {
         BitBoard behind = RayBeyond[target][from] & occupied & p->AttacksTo[from];
         if (!behind) return;
-        int sq = __builtin_clzll(behind);
-        int type = abs(p->Board[sq]);
+        int type = abs(p->Board[__builtin_clzll(behind)]);
         bool diagonalMover = leftType == Pawn || leftType == Bishop || leftType == Queen;
         bool straightMover = leftType == Rook || leftType == Queen;
         bool joins = (diagonalMover && (type == Bishop || type == Queen)) ||
                      (straightMover && (type == Rook || type == Queen));
-        if (joins) attackers[p->Board[sq] > 0 ? White : Black] |= SetMask[sq];
+        if (joins) attackers |= behind;
     }
 
     // The least valuable attacker of side, or -1; the classes, cheapest
     // first: pawns, knights and bishops, rooks, queens, the king.
     int Cheapest(int side) const {
-        const BitBoard mine = attackers[side];
-        if (!mine) return -1;
         const BitBoard* own = p->Pieces[side];
+        const BitBoard mine = attackers & own[0];
+        if (!mine) return -1;
         BitBoard b = mine & own[Pawn];
         if (!b) b = mine & (own[Knight] | own[Bishop]);
         if (!b) b = mine & own[Rook];
@@ -68,14 +67,11 @@ int StaticExchange(int move, const Position* p) {
     Exchange x;
     x.p = p;
     x.target = to;
-    x.attackers[White] = p->AttacksTo[to] & p->Pieces[White][0];
-    x.attackers[Black] = p->AttacksTo[to] & p->Pieces[Black][0];
-    x.occupied = p->Pieces[White][0] | p->Pieces[Black][0];
-    x.attackers[mover] &= ClearMask[from];
-    x.occupied &= ClearMask[from];
+    x.occupied = (p->Pieces[White][0] | p->Pieces[Black][0]) & ClearMask[from];
+    x.attackers = p->AttacksTo[to] & x.occupied;
     if (moverType != Knight && moverType != King) x.Uncover(from, moverType);
     // Nobody to take back: the first capture is all there is.
-    if (!x.attackers[mover ^ 1]) return swap[0];
+    if (!(x.attackers & p->Pieces[mover ^ 1][0])) return swap[0];
 
     int n = 0;
     int side = mover ^ 1;
@@ -84,7 +80,7 @@ int StaticExchange(int move, const Position* p) {
         swap[n] = onSquare - swap[n - 1];
         int type = abs(p->Board[sq]);
         onSquare = ExchangeValue[type];
-        x.attackers[side] &= ClearMask[sq];
+        x.attackers &= ClearMask[sq];
         x.occupied &= ClearMask[sq];
         if (type != Knight && type != King) x.Uncover(sq, type);
     }
