@@ -1,7 +1,5 @@
 #include "board/makemove.h"
 
-#include <cstdlib>
-
 #include "board/attacks.h"
 #include "board/keys.h"
 
@@ -50,7 +48,7 @@ inline void PlaceCastlingPieces(Position* p, int side, int kingFrom, int kingTo,
 void MakeMove(Position* p, int move) {
     const int from = MoveFrom(move), to = MoveTo(move);
     const int s = p->ToMove, o = s ^ 1;
-    int type = abs(p->Board[from]);
+    int type = TypeOf(p->Board[from]);
     GameLogEntry* e = p->LogTop;
 
     e->EnPassant = p->EnPassant;
@@ -90,7 +88,7 @@ void MakeMove(Position* p, int move) {
         }
 
         if (move & MoveCapture) {
-            int victim = abs(p->Board[to]);
+            int victim = TypeOf(p->Board[to]);
             e->Captured = p->Board[to];
             RemovePiece(p, o, victim, to);
             p->Material[o] -= PieceValue[victim];
@@ -170,7 +168,7 @@ void UnmakeMove(Position* p, int move) {
         AddAttacks(p, rookFrom, Rook, s);
         p->KingSq[s] = from;
     } else {
-        int type = abs(p->Board[to]);
+        int type = TypeOf(p->Board[to]);
         if (!(move & MoveCapture)) RemoveAttacks(p, to, type, s);
         if (type == King) p->KingSq[s] = from;
         RemovePiece(p, s, type, to);
@@ -184,7 +182,7 @@ void UnmakeMove(Position* p, int move) {
         }
 
         if (move & MoveCapture) {
-            int victim = abs(e->Captured);
+            int victim = TypeOf(e->Captured);
             p->Board[to] = static_cast<signed char>(e->Captured);
             AddPiece(p, o, victim, to);
             ReplaceAttacks(p, to, e->VictimAttacks);

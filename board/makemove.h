@@ -1,8 +1,6 @@
 // Making and taking back moves with every field of the position kept exact.
 #pragma once
 
-#include <cstdlib>
-
 #include "board/keys.h"
 #include "board/position.h"
 
@@ -18,9 +16,9 @@ void UnmakeNullMove(Position* p);
 // promotion changes are left out.
 inline uint64_t KeyAfter(const Position* p, int move) {
     int from = MoveFrom(move), to = MoveTo(move);
-    int s = p->ToMove, type = abs(p->Board[from]);
+    int s = p->ToMove, type = TypeOf(p->Board[from]);
     uint64_t key = p->HashKey ^ SideKey ^ PieceKey[s][type][from] ^ PieceKey[s][type][to];
-    if (move & MoveCapture) key ^= PieceKey[s ^ 1][abs(p->Board[to])][to];
+    if (move & MoveCapture) key ^= PieceKey[s ^ 1][TypeOf(p->Board[to])][to];
     return key;
 }
 
@@ -29,10 +27,10 @@ inline uint64_t KeyAfter(const Position* p, int move) {
 inline uint64_t PawnKeyAfter(const Position* p, int move) {
     int from = MoveFrom(move), to = MoveTo(move), s = p->ToMove;
     uint64_t key = p->PawnKey;
-    if (abs(p->Board[from]) == Pawn) {
+    if (TypeOf(p->Board[from]) == Pawn) {
         key ^= PieceKey[s][Pawn][from];
         if (!(move & MovePromoAny)) key ^= PieceKey[s][Pawn][to];
     }
-    if (abs(p->Board[to]) == Pawn) key ^= PieceKey[s ^ 1][Pawn][to];
+    if (TypeOf(p->Board[to]) == Pawn) key ^= PieceKey[s ^ 1][Pawn][to];
     return key;
 }

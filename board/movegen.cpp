@@ -1,7 +1,5 @@
 #include "board/movegen.h"
 
-#include <cstdlib>
-
 #include "board/makemove.h"
 #include "board/tables.h"
 
@@ -13,7 +11,6 @@ inline int AddPromotions(int* list, int n, int base) {
     for (int flag : PromoOrder) list[n++] = base | flag;
     return n;
 }
-
 
 inline BitBoard Occupied(const Position* p) { return p->Pieces[White][0] | p->Pieces[Black][0]; }
 
@@ -42,7 +39,7 @@ int GenCapturesTo(int* list, const Position* p, int target) {
     for (SquareWalk walk(attackers); walk;) {
         int from = walk.Next();
         int base = MakeMoveWord(from, target, MoveCapture);
-        if (abs(p->Board[from]) == Pawn && PromoRank[target])
+        if (TypeOf(p->Board[from]) == Pawn && PromoRank[target])
             n = AddPromotions(list, n, base);
         else
             list[n++] = base;
@@ -64,7 +61,7 @@ int GenEnPassant(const Position* p, int* list) {
 int GenQuietFrom(int* list, const Position* p, int from) {
     int n = 0;
     int side = p->ToMove;
-    int type = abs(p->Board[from]);
+    int type = TypeOf(p->Board[from]);
     if (type == Pawn) {
         int to = side == White ? from + 8 : from - 8;
         if (p->Board[to]) return 0;
@@ -142,7 +139,7 @@ bool MoveIsValid(const Position* p, int move) {
     int s = p->ToMove;
     int from = MoveFrom(move), to = MoveTo(move);
     if (!(p->Pieces[s][0] & SetMask[from])) return false;
-    int type = abs(p->Board[from]);
+    int type = TypeOf(p->Board[from]);
     if ((move & MovePromoAny) && type != Pawn) return false;
     // A pawn reaching its last rank must promote, also when it captures: a
     // non-pawn's capture word may name the same squares.
@@ -166,7 +163,7 @@ bool GivesCheck(const Position* p, int move) {
     int s = p->ToMove;
     int k = p->KingSq[s ^ 1];
     int from = MoveFrom(move), to = MoveTo(move);
-    int type = (move & MovePromoAny) ? PromoType(move) : abs(p->Board[from]);
+    int type = (move & MovePromoAny) ? PromoType(move) : TypeOf(p->Board[from]);
     BitBoard occupied = Occupied(p);
 
     if (!(move & MoveCastleAny)) {
@@ -196,7 +193,7 @@ bool GivesCheck(const Position* p, int move) {
     BitBoard sliders = own & p->Sliders & QueenRays[k];
     for (SquareWalk walk(sliders); walk;) {
         int q = walk.Next();
-        int t = abs(p->Board[q]);
+        int t = TypeOf(p->Board[q]);
         if (t == Bishop && !(BishopRays[k] & SetMask[q])) continue;
         if (t == Rook && !(RookRays[k] & SetMask[q])) continue;
         BitBoard between = InBetween[k][q] & occupied;

@@ -1,13 +1,11 @@
 #include "board/notation.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
 
 namespace {
-
 
 char* AppendSquare(char* out, int sq) {
     *out++ = static_cast<char>('a' + FileOf(sq));
@@ -79,7 +77,7 @@ const char* MoveToSAN(Position* p, int move) {
     thread_local char buffer[16];
     char* out = buffer;
     int from = MoveFrom(move), to = MoveTo(move);
-    int type = abs(p->Board[from]);
+    int type = TypeOf(p->Board[from]);
     if (move & MoveCastleShort) {
         out = stpcpy(out, "O-O");
     } else if (move & MoveCastleLong) {
@@ -135,7 +133,7 @@ int ParseSAN(const char* text, Position* p) {
     if (strlen(text) == 2 && text[0] >= 'a' && text[0] <= 'h' && text[1] >= 'a' && text[1] <= 'h') {
         for (int i = 0; i < count; i++) {
             int m = moves[i];
-            if (abs(p->Board[MoveFrom(m)]) == Pawn && (m & (MoveCapture | MoveEnPassant)) &&
+            if (TypeOf(p->Board[MoveFrom(m)]) == Pawn && (m & (MoveCapture | MoveEnPassant)) &&
                 FileOf(MoveFrom(m)) == text[0] - 'a' && FileOf(MoveTo(m)) == text[1] - 'a' && Playable(p, m))
                 return m;
         }
@@ -167,7 +165,7 @@ int ParseSAN(const char* text, Position* p) {
     for (int i = 0; i < count; i++) {
         int m = moves[i];
         int from = MoveFrom(m);
-        if (MoveTo(m) != to || abs(p->Board[from]) != type) continue;
+        if (MoveTo(m) != to || TypeOf(p->Board[from]) != type) continue;
         if (fromFile >= 0 && FileOf(from) != fromFile) continue;
         if (fromRank >= 0 && RankOf(from) != fromRank) continue;
         if (promo && (m & MovePromoAny) != promo) continue;

@@ -145,12 +145,12 @@ void ReadEpdOperations(Position* p, const char* text) {
 }  // namespace
 
 bool MayPlacePiece(const Position* p, int sq, int code) {
-    int type = abs(code);
+    int type = TypeOf(code);
     if (type == Pawn && (RankOf(sq) == 0 || RankOf(sq) == 7)) return false;
     int side = code > 0 ? White : Black;
     int count[8] = {};
     for (int s = 0; s < 64; s++)
-        if (s != sq && p->Board[s] && (p->Board[s] > 0) == (side == White)) count[abs(p->Board[s])]++;
+        if (s != sq && p->Board[s] && (p->Board[s] > 0) == (side == White)) count[TypeOf(p->Board[s])]++;
     count[type]++;
     constexpr int Initial[8] = {0, 8, 2, 2, 2, 1, 1, 0};
     int promoted = 0;
@@ -249,7 +249,7 @@ void RecomputePosition(Position* p) {
     for (int side = White; side <= Black; side++) {
         for (BitBoard b = p->Pieces[side][0]; b; b &= ClearMask[FindSquare(b)]) {
             int s = FindSquare(b);
-            int t = abs(p->Board[s]);
+            int t = TypeOf(p->Board[s]);
             p->Pieces[side][t] |= SetMask[s];
             if (IsSlider[t]) p->Sliders |= SetMask[s];
             p->Material[side] += PieceValue[t];
@@ -266,7 +266,7 @@ void RecomputePosition(Position* p) {
     for (int side = White; side <= Black; side++)
         for (BitBoard b = p->Pieces[side][0]; b; b &= ClearMask[FindSquare(b)]) {
             int s = FindSquare(b);
-            AddAttacks(p, s, abs(p->Board[s]), side);
+            AddAttacks(p, s, TypeOf(p->Board[s]), side);
         }
     for (int side = White; side <= Black; side++) p->KingSq[side] = FindSquare(p->Pieces[side][King]);
 
@@ -302,7 +302,7 @@ void ShowBoard(const Position* p) {
             if (p->EnPassant && sq == p->EnPassant)
                 Print(0, "|<E>");
             else
-                Print(0, "|%c%c%c", code < 0 ? '*' : ' ', PieceLetter[abs(code)], code < 0 ? '*' : ' ');
+                Print(0, "|%c%c%c", code < 0 ? '*' : ' ', PieceLetter[TypeOf(code)], code < 0 ? '*' : ' ');
         }
         switch (rank) {
             case 6: Print(0, "|   Hashkey: %llx\n", static_cast<unsigned long long>(p->HashKey)); break;

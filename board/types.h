@@ -57,6 +57,19 @@ constexpr int RankOf(int sq) { return sq >> 3; }
 
 constexpr const char PieceLetter[] = " PNBRQK";
 
+// The type of the piece of a board code (negated for Black, 0 for an empty
+// square), read from a table: cheaper than abs() where moves are made and
+// exchanges counted.
+inline constexpr struct CodeTypeTable {
+    unsigned char v[13];
+    constexpr CodeTypeTable() : v() {
+        for (int code = -King; code <= King; code++) v[code + King] = static_cast<unsigned char>(code < 0 ? -code : code);
+    }
+} CodeTypes{};
+
+// Indexed from the middle of the table, so that the code needs no offset.
+constexpr int TypeOf(int code) { return (CodeTypes.v + King)[code]; }
+
 constexpr int IsSlider[8] = {0, 0, 0, 1, 1, 1, 0, 0};
 
 constexpr int PieceValue[8] = {0, 1000, 3500, 3500, 5500, 11000, 0, 0};

@@ -1,7 +1,6 @@
 #include "search/alphabeta.h"
 
 #include <climits>
-#include <cstdlib>
 
 #include "board/makemove.h"
 #include "board/status.h"
@@ -73,7 +72,7 @@ void AddHistory(SearchData* sd, int side, int move, int depth) {
 bool SameClassCapture(int previousTaken, int taken) {
     // Knights and bishops form one class.
     auto pieceClass = [](int code) {
-        int type = abs(code);
+        int type = TypeOf(code);
         return type == Bishop ? Knight : type;
     };
     int a = pieceClass(previousTaken);
@@ -83,10 +82,10 @@ bool SameClassCapture(int previousTaken, int taken) {
 int FutilityGain(const Position* p, int move) {
     int to = MoveTo(move);
     int gain = 0;
-    if (move & MoveCapture) gain = PieceValue[abs(p->Board[to])];
+    if (move & MoveCapture) gain = PieceValue[TypeOf(p->Board[to])];
     if (move & MovePromoAny)
         gain += PieceValue[PromoType(move)] - PieceValue[Pawn];
-    else if (abs(p->Board[MoveFrom(move)]) == Pawn && OnSeventhOrEighth(p->ToMove, to))
+    else if (TypeOf(p->Board[MoveFrom(move)]) == Pawn && OnSeventhOrEighth(p->ToMove, to))
         gain += 3500;
     if (move & MoveEnPassant) gain += PieceValue[Pawn];
     return gain;
@@ -291,10 +290,10 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         int extension = baseExtension;
         if ((move & MoveCapture) && (previous & MoveCapture) && to == MoveTo(previous) &&
             SameClassCapture(p->LogTop[-1].Captured, p->Board[to])) {
-            extension = baseExtension + RecaptureExtension[abs(p->Board[to])];
+            extension = baseExtension + RecaptureExtension[TypeOf(p->Board[to])];
             sd->counts[RecaptureCount]++;
         }
-        if (abs(p->Board[MoveFrom(move)]) == Pawn && p->NonPawnMaterial[other] <= PieceValue[Queen] &&
+        if (TypeOf(p->Board[MoveFrom(move)]) == Pawn && p->NonPawnMaterial[other] <= PieceValue[Queen] &&
             OnSeventhOrEighth(side, to) && PawnIsPassed(to, p, side) && StaticExchange(move, p) >= 0) {
             extension += OnePly;
             sd->counts[PassedPawnCount]++;

@@ -1,13 +1,23 @@
 #include "search/exchange.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "board/tables.h"
 
 namespace {
 
 constexpr int ExchangeValue[8] = {0, 100, 300, 300, 500, 900, 10000, 0};
+
+// ExchangeValue of the piece of a board code, in one lookup (indexed from the
+// middle, as TypeOf is).
+constexpr struct CodeValueTable {
+    int v[2 * King + 1];
+    constexpr CodeValueTable() : v() {
+        for (int code = -King; code <= King; code++) v[code + King] = ExchangeValue[TypeOf(code)];
+    }
+} CodeValues{};
+
+constexpr int ValueOf(int code) { return (CodeValues.v + King)[code]; }
 
 struct Exchange {
     const Position* p;
@@ -21,7 +31,7 @@ struct Exchange {
     void Uncover(int from, int leftType) {
         BitBoard behind = RayBeyond[target][from] & occupied & p->AttacksTo[from];
         if (!behind) return;
-        int type = abs(p->Board[__builtin_clzll(behind)]);
+        int type = TypeOf(p->Board[__builtin_clzll(behind)]);
         bool diagonalMover = leftType == Pawn || leftType == Bishop || leftType == Queen;
         bool straightMover = leftType == Rook || leftType == Queen;
         bool joins = (diagonalMover && (type == Bishop || type == Queen)) ||
@@ -49,7 +59,7 @@ struct Exchange {
 int StaticExchange(int move, const Position* p) {
     int from = MoveFrom(move), to = MoveTo(move);
     int mover = p->Board[from] < 0 ? Black : White;
-    int moverType = abs(p->Board[from]);
+    int moverType = TypeOf(p->Board[from]);
 
     // swap[k]: what the side making the k-th capture has won once it is
     // made, if nobody takes back.
@@ -57,10 +67,10 @@ int StaticExchange(int move, const Position* p) {
     int onSquare;
     if (move & MovePromoAny) {
         int promoted = PromoType(move);
-        swap[0] = ExchangeValue[abs(p->Board[to])] + ExchangeValue[promoted] - ExchangeValue[Pawn];
+        swap[0] = ValueOf(p->Board[to]) + ExchangeValue[promoted] - ExchangeValue[Pawn];
         onSquare = ExchangeValue[promoted];
     } else {
-        swap[0] = ExchangeValue[abs(p->Board[to])];
+        swap[0] = ValueOf(p->Board[to]);
         onSquare = ExchangeValue[moverType];
     }
 
@@ -78,7 +88,7 @@ int StaticExchange(int move, const Position* p) {
     for (int sq; n < 39 && (sq = x.Cheapest(side)) >= 0; side ^= 1) {
         n++;
         swap[n] = onSquare - swap[n - 1];
-        int type = abs(p->Board[sq]);
+        int type = TypeOf(p->Board[sq]);
         onSquare = ExchangeValue[type];
         x.attackers &= ClearMask[sq];
         x.occupied &= ClearMask[sq];
@@ -94,7 +104,7 @@ int StaticExchange(int move, const Position* p) {
 // (the exchange then at most victim - mover + r, whatever follows), and r
 // is worth at most the cheapest of its direct attackers.
 bool CaptureSurelyLoses(const Position* p, int from, int to) {
-    int loss = ExchangeValue[abs(p->Board[from])] - ExchangeValue[abs(p->Board[to])];
+    int loss = ValueOf(p->Board[from]) - ValueOf(p->Board[to]);
     if (loss <= 0) return false;
     const BitBoard* enemy = p->Pieces[p->ToMove ^ 1];
     BitBoard defenders = p->AttacksTo[to] & enemy[0];
