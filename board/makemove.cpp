@@ -43,6 +43,69 @@ inline void PlaceCastlingPieces(Position* p, int side, int kingFrom, int kingTo,
     AddPiece(p, side, Rook, rookTo);
 }
 
+// The rare moves are out of line, so that the plain moves and captures keep
+// their values in registers.
+
+// King and rook of the side to move castle.
+[[gnu::noinline]] void MakeCastling(Position* p, int move) {
+    const int from = MoveFrom(move), to = MoveTo(move), s = p->ToMove;
+    int rookFrom, rookTo;
+    CastleRookSquares(move, from, rookFrom, rookTo);
+    RemoveAttacks(p, from, King, s);
+    RemoveAttacks(p, rookFrom, Rook, s);
+    PlaceCastlingPieces(p, s, from, to, rookFrom, rookTo);
+    ExtendRays(p, from);
+    AddAttacks(p, to, King, s);
+    AddAttacks(p, rookTo, Rook, s);
+    p->KingSq[s] = to;
+    p->HashKey ^= PieceKey[s][King][from] ^ PieceKey[s][King][to] ^ PieceKey[s][Rook][rookFrom] ^
+                  PieceKey[s][Rook][rookTo];
+    p->Castle &= ~(CastleMask[s][0] | CastleMask[s][1]);
+}
+
+// Takes back the castling of the side to move.
+[[gnu::noinline]] void UnmakeCastling(Position* p, int move) {
+    const int from = MoveFrom(move), to = MoveTo(move), s = p->ToMove;
+    int rookFrom, rookTo;
+    CastleRookSquares(move, from, rookFrom, rookTo);
+    RemoveAttacks(p, to, King, s);
+    RemoveAttacks(p, rookTo, Rook, s);
+    CutRays(p, from);
+    PlaceCastlingPieces(p, s, to, from, rookTo, rookFrom);
+    AddAttacks(p, from, King, s);
+    AddAttacks(p, rookFrom, Rook, s);
+    p->KingSq[s] = from;
+}
+
+// The pawn taken en passant by the pawn of the side to move that has just
+// left for 'to' (not yet placed there) goes from the board.
+[[gnu::noinline]] void TakeEnPassant(Position* p, int to) {
+    const int o = p->ToMove ^ 1, x = EnPassantSquare[to];
+    RemoveAttacks(p, x, Pawn, o);
+    p->LogTop->Captured = o == White ? Pawn : -Pawn;
+    RemovePiece(p, o, Pawn, x);
+    p->Board[x] = 0;
+    ExtendRays(p, x);
+    p->Material[o] -= PieceValue[Pawn];
+    if (!p->Pieces[o][Pawn]) p->PieceTypes[o] &= ~1;
+    p->HashKey ^= PieceKey[o][Pawn][x];
+    p->PawnKey ^= PieceKey[o][Pawn][x];
+    CutRays(p, to);
+}
+
+// Puts back the pawn taken en passant on 'to' and empties 'to'.
+[[gnu::noinline]] void UntakeEnPassant(Position* p, int to) {
+    const int o = p->ToMove ^ 1, x = EnPassantSquare[to];
+    CutRays(p, x);
+    p->Board[x] = Code(o, Pawn);
+    AddAttacks(p, x, Pawn, o);
+    AddPiece(p, o, Pawn, x);
+    p->Board[to] = 0;
+    ExtendRays(p, to);
+    p->Material[o] += PieceValue[Pawn];
+    p->PieceTypes[o] |= 1;
+}
+
 }  // namespace
 
 void MakeMove(Position* p, int move) {
@@ -59,18 +122,7 @@ void MakeMove(Position* p, int move) {
     e->VictimAttacks = p->AttacksFrom[to];
 
     if (move & MoveCastleAny) {
-        int rookFrom, rookTo;
-        CastleRookSquares(move, from, rookFrom, rookTo);
-        RemoveAttacks(p, from, King, s);
-        RemoveAttacks(p, rookFrom, Rook, s);
-        PlaceCastlingPieces(p, s, from, to, rookFrom, rookTo);
-        ExtendRays(p, from);
-        AddAttacks(p, to, King, s);
-        AddAttacks(p, rookTo, Rook, s);
-        p->KingSq[s] = to;
-        p->HashKey ^= PieceKey[s][King][from] ^ PieceKey[s][King][to] ^ PieceKey[s][Rook][rookFrom] ^
-                      PieceKey[s][Rook][rookTo];
-        p->Castle &= ~(CastleMask[s][0] | CastleMask[s][1]);
+        MakeCastling(p, move);
     } else {
         RemoveAttacks(p, from, type, s);
         if (type == King) p->KingSq[s] = to;
@@ -99,17 +151,7 @@ void MakeMove(Position* p, int move) {
             if (to == (o == White ? 7 : 63)) p->Castle &= ~CastleMask[o][0];
             if (to == (o == White ? 0 : 56)) p->Castle &= ~CastleMask[o][1];
         } else if (move & MoveEnPassant) {
-            int x = EnPassantSquare[to];
-            RemoveAttacks(p, x, Pawn, o);
-            e->Captured = o == White ? Pawn : -Pawn;
-            RemovePiece(p, o, Pawn, x);
-            p->Board[x] = 0;
-            ExtendRays(p, x);
-            p->Material[o] -= PieceValue[Pawn];
-            if (!p->Pieces[o][Pawn]) p->PieceTypes[o] &= ~1;
-            p->HashKey ^= PieceKey[o][Pawn][x];
-            p->PawnKey ^= PieceKey[o][Pawn][x];
-            CutRays(p, to);
+            TakeEnPassant(p, to);
         } else {
             CutRays(p, to);
         }
@@ -158,15 +200,7 @@ void UnmakeMove(Position* p, int move) {
     p->Ply--;
 
     if (move & MoveCastleAny) {
-        int rookFrom, rookTo;
-        CastleRookSquares(move, from, rookFrom, rookTo);
-        RemoveAttacks(p, to, King, s);
-        RemoveAttacks(p, rookTo, Rook, s);
-        CutRays(p, from);
-        PlaceCastlingPieces(p, s, to, from, rookTo, rookFrom);
-        AddAttacks(p, from, King, s);
-        AddAttacks(p, rookFrom, Rook, s);
-        p->KingSq[s] = from;
+        UnmakeCastling(p, move);
     } else {
         int type = TypeOf(p->Board[to]);
         if (!(move & MoveCapture)) RemoveAttacks(p, to, type, s);
@@ -191,15 +225,7 @@ void UnmakeMove(Position* p, int move) {
             // A king can be taken only in a set-up position; it never has a type bit.
             if (victim != King) p->PieceTypes[o] |= 1 << (victim - 1);
         } else if (move & MoveEnPassant) {
-            int x = EnPassantSquare[to];
-            CutRays(p, x);
-            p->Board[x] = Code(o, Pawn);
-            AddAttacks(p, x, Pawn, o);
-            AddPiece(p, o, Pawn, x);
-            p->Board[to] = 0;
-            ExtendRays(p, to);
-            p->Material[o] += PieceValue[Pawn];
-            p->PieceTypes[o] |= 1;
+            UntakeEnPassant(p, to);
         } else {
             p->Board[to] = 0;
             ExtendRays(p, to);
