@@ -38,6 +38,8 @@ public:
     bool Probe(uint64_t key, Entry* found) const {
         const Word* slot = SlotOf(key);
         uint64_t words[Words];
+        // Unrolled: the compiler keeps loops of atomic loads as loops.
+#pragma GCC unroll 8
         for (int w = 0; w < Words; w++) words[w] = slot[w].load(std::memory_order_relaxed);
         words[0] ^= Mix(words);
         std::memcpy(found, words, sizeof(Entry));
