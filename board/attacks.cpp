@@ -14,17 +14,6 @@ constexpr std::array<SquareSets, 8> BuildDirectionRays() {
     return rays;
 }
 
-constexpr std::array<std::array<signed char, 64>, 64> BuildDirectionOf(const std::array<SquareSets, 8>& rays) {
-    std::array<std::array<signed char, 64>, 64> t{};
-    for (auto& row : t) row.fill(-1);
-    for (int d = 0; d < 8; d++)
-        for (int a = 0; a < 64; a++)
-            for (int b = 0; b < 64; b++)
-                if (rays[d][a] & SquareBit(b)) t[a][b] = static_cast<signed char>(d);
-    return t;
-}
-
 }  // namespace
 
 constexpr std::array<SquareSets, 8> DirectionRays = BuildDirectionRays();
-constexpr std::array<std::array<signed char, 64>, 64> DirectionOf = BuildDirectionOf(BuildDirectionRays());

@@ -14,9 +14,6 @@
 // Ray masks per direction: 0 up, 1 right, 2 up-right, 3 up-left (toward
 // higher square numbers), 4 down, 5 left, 6 down-left, 7 down-right.
 extern const std::array<SquareSets, 8> DirectionRays;
-// The direction from one square to another on a shared line, else -1. Small
-// (with DirectionRays) so that the hot paths stay in the first-level cache.
-extern const std::array<std::array<signed char, 64>, 64> DirectionOf;
 
 namespace attacks_detail {
 
@@ -72,10 +69,17 @@ inline void ToggleAttackers(Position* p, BitBoard targets, BitBoard bit) {
     for (; targets; targets &= targets - 1) last[-__builtin_ctzll(targets)] ^= bit;
 }
 
-// The squares beyond sq that the slider on q sees through it once sq is empty.
+// The squares beyond sq that the slider on q sees through it once sq is
+// empty: the line from q through sq up to its first occupied square beyond
+// sq, from q's row of RayBeyond (the few rows of the sliders stay cached).
 inline BitBoard SeenBeyond(const Position* p, int q, int sq) {
-    int d = DirectionOf[q][sq];
-    return RayUpTo(DirectionRays[d][sq], Occupied(p), d);
+    const SquareSets& beyond = RayBeyond[q];
+    BitBoard ray = beyond[sq];
+    BitBoard blockers = ray & Occupied(p);
+    if (!blockers) return ray;
+    // Beyond a square above q lie higher squares, so the first is the lowest.
+    int first = sq > q ? LowestSquare(blockers) : HighestSquare(blockers);
+    return ray & ~beyond[first];
 }
 
 }  // namespace attacks_detail
