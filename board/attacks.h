@@ -19,7 +19,10 @@ namespace attacks_detail {
 
 // Square s is bit 63 - s: the lowest-numbered member is the highest bit.
 inline int LowestSquare(BitBoard b) { return __builtin_clzll(b); }
-inline int HighestSquare(BitBoard b) { return 63 - __builtin_ctzll(b); }
+// The highest-numbered member, unsigned so that indexing with it needs no
+// sign extension: one instruction after the bit scan in the loops below,
+// which run for every square a move changes.
+inline unsigned HighestSquare(BitBoard b) { return static_cast<unsigned>(__builtin_ctzll(b)) ^ 63u; }
 
 inline BitBoard Occupied(const Position* p) { return p->Pieces[White][0] | p->Pieces[Black][0]; }
 
@@ -52,21 +55,16 @@ inline BitBoard PieceAttacks(int sq, int type, int side, BitBoard occupied) {
     }
 }
 
-// Bit k of a set is square 63 - k, so the entry of a set bit is found by
-// indexing backwards from the last square.
 inline void AddAttackers(Position* p, BitBoard targets, BitBoard bit) {
-    BitBoard* last = p->AttacksTo + 63;
-    for (; targets; targets &= targets - 1) last[-__builtin_ctzll(targets)] |= bit;
+    for (; targets; targets &= targets - 1) p->AttacksTo[HighestSquare(targets)] |= bit;
 }
 
 inline void RemoveAttackers(Position* p, BitBoard targets, BitBoard keep) {
-    BitBoard* last = p->AttacksTo + 63;
-    for (; targets; targets &= targets - 1) last[-__builtin_ctzll(targets)] &= keep;
+    for (; targets; targets &= targets - 1) p->AttacksTo[HighestSquare(targets)] &= keep;
 }
 
 inline void ToggleAttackers(Position* p, BitBoard targets, BitBoard bit) {
-    BitBoard* last = p->AttacksTo + 63;
-    for (; targets; targets &= targets - 1) last[-__builtin_ctzll(targets)] ^= bit;
+    for (; targets; targets &= targets - 1) p->AttacksTo[HighestSquare(targets)] ^= bit;
 }
 
 // The squares beyond sq that the slider on q sees through it once sq is
@@ -95,7 +93,8 @@ inline BitBoard PawnAttackSet(BitBoard pawns, int side) {
 inline BitBoard AttackedBy(const Position* p, int side, BitBoard pieces) {
     const BitBoard pawns = pieces & p->Pieces[side][Pawn];
     BitBoard attacked = PawnAttackSet(pawns, side);
-    for (pieces ^= pawns; pieces; pieces &= pieces - 1) attacked |= p->AttacksFrom[63 - __builtin_ctzll(pieces)];
+    for (pieces ^= pawns; pieces; pieces &= pieces - 1)
+        attacked |= p->AttacksFrom[attacks_detail::HighestSquare(pieces)];
     return attacked;
 }
 
@@ -142,7 +141,7 @@ inline void RemoveAttacks(Position* p, int sq, int /*type*/, int /*side*/) {
 inline void ExtendRays(Position* p, int sq, BitBoard skip = 0) {
     using namespace attacks_detail;
     for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders; sliders &= sliders - 1) {
-        int q = 63 - __builtin_ctzll(sliders);
+        int q = HighestSquare(sliders);
         BitBoard added = SeenBeyond(p, q, sq);
         p->AttacksFrom[q] |= added;
         AddAttackers(p, added, SetMask[q]);
@@ -154,7 +153,7 @@ inline void ExtendRays(Position* p, int sq, BitBoard skip = 0) {
 inline void CutRays(Position* p, int sq, BitBoard skip = 0) {
     using namespace attacks_detail;
     for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders; sliders &= sliders - 1) {
-        int q = 63 - __builtin_ctzll(sliders);
+        int q = HighestSquare(sliders);
         BitBoard removed = SeenBeyond(p, q, sq);
         p->AttacksFrom[q] &= ~removed;
         RemoveAttackers(p, removed, ClearMask[q]);

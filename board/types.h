@@ -63,7 +63,8 @@ constexpr const char PieceLetter[] = " PNBRQK";
 inline constexpr struct CodeTypeTable {
     unsigned char v[13];
     constexpr CodeTypeTable() : v() {
-        for (int code = -King; code <= King; code++) v[code + King] = static_cast<unsigned char>(code < 0 ? -code : code);
+        for (int code = -King; code <= King; code++)
+            v[code + King] = static_cast<unsigned char>(code < 0 ? -code : code);
     }
 } CodeTypes{};
 
@@ -153,7 +154,7 @@ private:
 
 // Some member of a non-empty set, the cheapest to find: for walks whose
 // order does not matter (for (; b; b &= b - 1) visits every member).
-inline int AnySquare(BitBoard b) { return 63 - __builtin_ctzll(b); }
+inline int AnySquare(BitBoard b) { return __builtin_ctzll(b) ^ 63; }
 
 inline int CountBits(BitBoard b) { return __builtin_popcountll(b); }
 
