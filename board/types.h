@@ -134,21 +134,32 @@ inline int FindSquare(BitBoard b) {
     return b ? __builtin_clzll(b) : 0;
 }
 
+// Each place as its own square: the places of a set walked as it is.
+inline constexpr struct PlainSquareTable {
+    signed char v[64];
+    constexpr PlainSquareTable() : v() {
+        for (int sq = 0; sq < 64; sq++) v[sq] = static_cast<signed char>(sq);
+    }
+} PlainSquares{};
+
 // Visits the members of a set in scan order, cheaper than FindSquare and
 // ClearMask per member: for (SquareWalk w(b); w;) { int sq = w.Next(); ... }
-// Empty and one-member sets, the common case, are walked as they are.
+// Empty and one-member sets, the common case, are walked as they are. The
+// walk goes from the highest bit down; the bit at a place is SetMask of the
+// place, and the square at a place comes from the table chosen at the start.
 class SquareWalk {
 public:
-    explicit SquareWalk(BitBoard b) : ordered(b & (b - 1)), rest(ordered ? ScanOrder(b) : b) {}
+    explicit SquareWalk(BitBoard b)
+        : squares(b & (b - 1) ? ScanSquares.v : PlainSquares.v), rest(b & (b - 1) ? ScanOrder(b) : b) {}
     explicit operator bool() const { return rest != 0; }
     int Next() {
         int place = __builtin_clzll(rest);
-        rest ^= (BitBoard(1) << 63) >> place;
-        return ordered ? ScanSquares.v[place] : place;
+        rest ^= SetMask[place];
+        return squares[place];
     }
 
 private:
-    bool ordered;
+    const signed char* squares;
     BitBoard rest;
 };
 
