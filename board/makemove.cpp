@@ -5,10 +5,14 @@
 
 namespace {
 
+// All ones for the slider types, so that placing a piece sets its slider
+// bit without a branch.
+constexpr BitBoard SliderBits[8] = {0, 0, 0, ~BitBoard(0), ~BitBoard(0), ~BitBoard(0), 0, 0};
+
 inline void AddPiece(Position* p, int side, int type, int sq) {
     p->Pieces[side][0] |= SetMask[sq];
     p->Pieces[side][type] |= SetMask[sq];
-    p->Sliders |= SetMask[sq] & -BitBoard(IsSlider[type]);
+    p->Sliders |= SetMask[sq] & SliderBits[type];
 }
 
 // The square's slider bit goes whatever the piece: it is clear for others.
