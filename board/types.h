@@ -112,11 +112,11 @@ inline constexpr const int (&FirstOneInByte)[256] = FirstOneInByteTable.v;
 // A rank is a byte of a set (rank 8 the lowest) and within it file a is the
 // highest bit, so moving the bytes into scan order (two 16-bit halves as
 // they are, the other two byte-swapped) makes the highest bit of the result
-// the first member in scan order.
+// the first member in scan order. The byte-swapped halves (ranks 4-3 and
+// 2-1) are the low halves of the whole set byte-swapped.
 constexpr BitBoard ScanOrder(BitBoard b) {
-    BitBoard high = b >> 32;  // ranks 1 to 4
-    high = ((high & 0x00FF00FFu) << 8) | ((high >> 8) & 0x00FF00FFu);
-    return ((b & 0xFFFF0000u) << 32) | ((high & 0xFFFFu) << 32) | ((b & 0xFFFFu) << 16) | (high >> 16);
+    const BitBoard swapped = __builtin_bswap64(b);
+    return ((b & 0xFFFF0000u) << 32) | ((swapped & 0xFFFF0000u) << 16) | ((b & 0xFFFFu) << 16) | (swapped & 0xFFFFu);
 }
 
 // The square at each place of the scan order (place 0 first).
