@@ -18,7 +18,7 @@ extern const std::array<SquareSets, 8> DirectionRays;
 namespace attacks_detail {
 
 // Square s is bit 63 - s: the lowest-numbered member is the highest bit.
-inline int LowestSquare(BitBoard b) { return __builtin_clzll(b); }
+inline unsigned LowestSquare(BitBoard b) { return static_cast<unsigned>(__builtin_clzll(b)); }
 // The highest-numbered member, unsigned so that indexing with it needs no
 // sign extension: one instruction after the bit scan in the loops below,
 // which run for every square a move changes.
@@ -30,7 +30,7 @@ inline BitBoard Occupied(const Position* p) { return p->Pieces[White][0] | p->Pi
 inline BitBoard RayUpTo(BitBoard ray, BitBoard occupied, int direction) {
     BitBoard blockers = ray & occupied;
     if (!blockers) return ray;
-    int first = direction < 4 ? LowestSquare(blockers) : HighestSquare(blockers);
+    unsigned first = direction < 4 ? LowestSquare(blockers) : HighestSquare(blockers);
     return ray & ~DirectionRays[direction][first];
 }
 
@@ -76,7 +76,7 @@ inline BitBoard SeenBeyond(const Position* p, int q, int sq) {
     BitBoard blockers = ray & Occupied(p);
     if (!blockers) return ray;
     // Beyond a square above q lie higher squares, so the first is the lowest.
-    int first = sq > q ? LowestSquare(blockers) : HighestSquare(blockers);
+    unsigned first = sq > q ? LowestSquare(blockers) : HighestSquare(blockers);
     return ray & ~beyond[first];
 }
 
