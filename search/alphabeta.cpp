@@ -65,6 +65,7 @@ void AddHistory(SearchData* sd, int side, int move, int depth) {
     unsigned add = unsigned(depth) * unsigned(depth);
     // Saturates: an ordering value needs no more range than 32 bits give.
     h = h > UINT_MAX - add ? UINT_MAX : h + add;
+    sd->historyChanges[side]++;
 }
 
 }  // namespace

@@ -167,6 +167,56 @@ void GenerateQuietEvasions(SearchData* sd) {
     sd->status->last = n;
 }
 
+// Takes the quiet move with the highest history value (the first of equal
+// ones) from the node's list, the last entry moving into its place. The
+// values sit in dataHeap beside the moves and are read from the table again
+// only when a cutoff below has changed it; while they stay, a scan also
+// finds the pick after its own, so that only every other pick scans.
+inline int PickQuiet(SearchData* sd, SearchStatus* st) {
+    int* moves = sd->moveHeap;
+    unsigned* values = reinterpret_cast<unsigned*>(sd->dataHeap);
+    const int side = sd->position->ToMove;
+    if (st->historySeen != sd->historyChanges[side]) {
+        st->historySeen = sd->historyChanges[side];
+        const unsigned* history = sd->history[side];
+        for (int i = st->quietStart; i < st->last; i++) values[i] = history[MoveFromTo(moves[i])];
+        st->nextQuiet = -1;
+    }
+    const int last = st->last - 1;
+    int best = st->nextQuiet;
+    st->nextQuiet = -1;
+    if (best < 0) {
+        // best: the first of the highest; second: the first of the highest
+        // of the others.
+        best = st->quietStart;
+        unsigned bestValue = values[best];
+        int second = -1;
+        long long secondValue = -1;  // below every value while there is no second
+        for (int i = best + 1; i <= last; i++) {
+            const unsigned value = values[i];
+            if (value > bestValue) {
+                second = best;
+                secondValue = bestValue;
+                best = i;
+                bestValue = value;
+            } else if (value > secondValue) {
+                second = i;
+                secondValue = value;
+            }
+        }
+        // The next pick once the last entry has moved into best's place.
+        if (second >= 0)
+            st->nextQuiet = best != last && (second == last || (values[last] == secondValue && best < second))
+                                ? best
+                                : second;
+    }
+    int move = moves[best];
+    moves[best] = moves[last];
+    values[best] = values[last];
+    st->last = last;
+    return move;
+}
+
 // The stages shared by both pickers; only the generators differ.
 template <bool Evasion>
 int NextStagedMove(SearchData* sd) {
@@ -267,22 +317,13 @@ int NextStagedMove(SearchData* sd) {
                 GenerateQuietEvasions(sd);
             else
                 GenerateQuiet(sd);
+            // Different from any count: the first pick reads the values.
+            st->historySeen = sd->historyChanges[p->ToMove] - 1;
             st->stage = QuietStage;
             [[fallthrough]];
         case QuietStage: {
-            const unsigned* history = sd->history[p->ToMove];
             while (st->last > st->quietStart) {
-                int best = st->quietStart;
-                unsigned bestValue = history[MoveFromTo(moves[best])];
-                for (int i = best + 1; i < st->last; i++) {
-                    unsigned value = history[MoveFromTo(moves[i])];
-                    if (value > bestValue) {
-                        best = i;
-                        bestValue = value;
-                    }
-                }
-                int move = moves[best];
-                moves[best] = moves[--st->last];
+                int move = PickQuiet(sd, st);
                 if (move != st->hashMove && move != st->killer1Tried && move != st->killer2Tried &&
                     move != st->oldKillerTried && move != st->counterTried)
                     return move;

@@ -22,6 +22,11 @@ struct SearchStatus {
     int killer2Tried;
     int counterTried;
     int oldKillerTried;
+    // The quiet stage keeps each quiet move's history value in dataHeap, as
+    // read when historyChanges of the side to move was historySeen, and the
+    // index of its next pick when a scan has found it too (else -1).
+    unsigned long long historySeen;
+    int nextQuiet;
 };
 
 struct KillerEntry {
@@ -59,6 +64,9 @@ struct SearchData {
     int* dataHeap;  // the score of the move at the same index
     int counterMoves[2][4096];
     unsigned history[2][4096];
+    // Counts each side's history changes, so that a picker can tell whether
+    // the values it read are still those of the table.
+    unsigned long long historyChanges[2];
     int plyBestMove[MaxPly];
     int ply;
     int selDepth;  // the deepest ply entered since the root search last reset it

@@ -12,6 +12,7 @@
 #include "board/notation.h"
 #include "random_games.h"
 #include "eval/score.h"
+#include "search/alphabeta.h"
 #include "search/exchange.h"
 #include "search/movepick.h"
 #include "search/scores.h"
@@ -138,6 +139,34 @@ TEST(MovePickerTest, KillersKeepTheMoreSuccessfulFirst) {
     EXPECT_EQ(sd->killers->killer2, c);
     EXPECT_EQ(sd->killers->count2, 1);
     FreeSearchData(sd);
+    FreePosition(p);
+}
+
+// The quiet stage keeps the history values it read; a cutoff below (here
+// StoreResult, as a child search would) must make it read them again, so
+// every quiet pick has the highest history of the quiet moves still to come.
+TEST(MovePickerTest, QuietMovesComeBestHistoryFirstWhileTheHistoryChanges) {
+    Position* p = NewPosition("r3k2r/pppq1ppp/2n1bn2/3pp3/3PP3/2N1BN2/PPPQ1PPP/R3K2R w KQkq -");
+    Picker pick(p);
+    SearchData* sd = pick.sd;
+    unsigned* history = sd->history[White];
+    std::set<int> remaining;
+    for (int move : PseudoLegal(p))
+        if (MoveIsQuiet(move)) remaining.insert(move);
+    int k = 0;
+    for (int move : remaining) history[MoveFromTo(move)] = (k++ % 3) * 10;  // ties on purpose
+    int picks = 0;
+    while (int move = NextMove(sd)) {
+        if (!MoveIsQuiet(move)) continue;
+        unsigned highest = 0;
+        for (int other : remaining) highest = std::max(highest, history[MoveFromTo(other)]);
+        EXPECT_EQ(history[MoveFromTo(move)], highest) << MoveToSAN(p, move);
+        remaining.erase(move);
+        // Now and then a cutoff below lifts one of the moves still to come.
+        if (++picks % 3 == 0 && !remaining.empty()) StoreResult(sd, 40, *remaining.begin(), 1, 0, 1, false);
+    }
+    EXPECT_TRUE(remaining.empty());
+    EXPECT_GT(picks, 20);
     FreePosition(p);
 }
 
