@@ -71,7 +71,7 @@ int StaticExchange(int move, const Position* p) {
         onSquare = ExchangeValue[promoted];
     } else {
         swap[0] = ValueOf(p->Board[to]);
-        onSquare = ExchangeValue[moverType];
+        onSquare = ValueOf(p->Board[from]);
     }
 
     Exchange x;
@@ -89,7 +89,7 @@ int StaticExchange(int move, const Position* p) {
         n++;
         swap[n] = onSquare - swap[n - 1];
         int type = TypeOf(p->Board[sq]);
-        onSquare = ExchangeValue[type];
+        onSquare = ValueOf(p->Board[sq]);
         x.attackers &= ClearMask[sq];
         x.occupied &= ClearMask[sq];
         if (type != Knight && type != King) x.Uncover(sq, type);
