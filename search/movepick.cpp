@@ -334,7 +334,9 @@ int NextStagedMove(SearchData* sd) {
     return 0;
 }
 
-void GenerateQuiesceCaptures(SearchData* sd, int alpha) {
+// Flattened, so that the exchange of each candidate (most quiescence nodes
+// count a few) is inlined: no call, register saves or reloads per capture.
+[[gnu::flatten]] void GenerateQuiesceCaptures(SearchData* sd, int alpha) {
     const Position* p = sd->position;
     int s = p->ToMove, o = s ^ 1;
     int* moves = sd->moveHeap;
