@@ -98,6 +98,16 @@ bool ChangeBusy(uint32_t i, uint32_t check, int depth, int step) {
     }
 }
 
+// The entry e (of this check word or another's) taken for a search of the
+// check word's position at depth: no bound yet, its move and score left as
+// they were, and one searcher when the nodes are marked.
+TransEntry Reservation(TransEntry e, uint32_t check, int depth, bool mark) {
+    e.check = check;
+    e.depth = static_cast<int16_t>(depth);
+    e.flags = mark ? BusyOne : 0;
+    return e;
+}
+
 // Which of the bucket's entries a (slot i) and b (its partner) to write for
 // this check word: 0, 1, or -1 for neither.
 int ChooseSlot(uint32_t check, const TransEntry& a, const TransEntry& b, int depth) {
@@ -196,11 +206,7 @@ int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* t
             // into it later; marked as being searched when that is wanted.
             int slot = ChooseSlot(check, first, e, depth);
             if (slot >= 0) {
-                TransEntry r = slot ? e : first;
-                r.check = check;
-                r.depth = static_cast<int16_t>(depth);
-                r.flags = mark ? BusyOne : 0;
-                Write(slot ? partner : at, r);
+                Write(slot ? partner : at, Reservation(slot ? e : first, check, depth, mark));
                 if (mark) *marked = true;
             }
             return TransNone;
@@ -227,7 +233,19 @@ bool MarkTT(int depth, uint64_t key) {
     if (!marking) return false;
     uint32_t check = CheckWord(key);
     uint32_t i = SlotOf(key);
-    return ChangeBusy(i, check, depth, +1) || ChangeBusy(Partner(i), check, depth, +1);
+    for (uint32_t at : {i, Partner(i)}) {
+        TransEntry e = Read(at);
+        if (e.check != check) continue;
+        // An entry of an earlier iteration is reserved at this depth, as a
+        // miss would be: nearly every node of an iteration has one, and
+        // only marks at the depth being searched keep others out.
+        if (e.depth < depth) {
+            Write(at, Reservation(e, check, depth, true));
+            return true;
+        }
+        return ChangeBusy(at, check, depth, +1);
+    }
+    return false;
 }
 
 void ReleaseTT(int depth, uint64_t key) {

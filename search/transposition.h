@@ -40,7 +40,9 @@ void ShareTable(bool helpers);
 int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score,
             bool* marked = nullptr);
 // While the table is shared: marks the entry of this position at this
-// depth as searched by one thread more; false when there is none. A node
+// depth as searched by one thread more; an entry of the position at a
+// smaller depth is taken for this depth instead, its bound given up, as a
+// miss takes its slot. False when there is none, or only a deeper one. A node
 // whose probe found its entry calls it once it knows it will search, so
 // that the many nodes answered by the table at once leave no mark to undo.
 bool MarkTT(int depth, uint64_t key);

@@ -160,7 +160,7 @@ TEST_F(TransTableTest, ReleaseGivesBackOneMark) {
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransNone);
     EXPECT_FALSE(marked);  // the probe of a found entry marks nothing itself
     EXPECT_TRUE(MarkTT(32, Key(6, 1)));
-    EXPECT_FALSE(MarkTT(48, Key(6, 1)));  // no entry at that depth
+    EXPECT_FALSE(MarkTT(16, Key(6, 1)));  // only a deeper entry
     ReleaseTT(32, Key(6, 1));
     ReleaseTT(32, Key(6, 1));  // nothing left to give back: stays at zero
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransNone);
@@ -173,6 +173,32 @@ TEST_F(TransTableTest, ReleaseGivesBackOneMark) {
     EXPECT_EQ(Probe(32, Key(2, 8), true), TransBusy);
     ReleaseTT(32, Key(2, 8));
     EXPECT_EQ(Probe(32, Key(2, 8), true), TransNone);
+}
+
+// The next iteration searches nodes whose entries the last one left one
+// ply shallower: a searcher takes such an entry for its own depth, so that
+// the others are kept out of it as from a node new to the table.
+TEST_F(TransTableTest, ASearcherTakesOverAShallowerEntryOfItsPosition) {
+    StoreTT(32, Key(6, 1), -100, 100, 0x1070C, 50, false, 0);
+    EXPECT_EQ(Searcher(48, Key(6, 1)), TransShallow);
+    EXPECT_FALSE(marked);
+    EXPECT_EQ(Probe(32, Key(6, 1)), TransExact) << "alone, a thread leaves the entry as it is";
+
+    ShareTable(true);
+    EXPECT_EQ(Searcher(48, Key(6, 1)), TransShallow);
+    EXPECT_TRUE(marked);
+    EXPECT_EQ(Probe(48, Key(6, 1), true), TransBusy);
+    EXPECT_EQ(Probe(48, Key(6, 1)), TransNone);
+    EXPECT_EQ(move, 0x1070C) << "the move stays for the others to search first";
+    EXPECT_EQ(Probe(32, Key(6, 1)), TransNone) << "the shallower bound is given up";
+    StoreTT(48, Key(6, 1), -100, 100, 0x1070C, 60, false, 0);
+    EXPECT_EQ(Probe(48, Key(6, 1), true), TransExact);
+    EXPECT_EQ(score, 60);
+
+    // A searcher that returns without storing gives its mark back.
+    EXPECT_EQ(Searcher(64, Key(6, 1)), TransShallow);
+    ReleaseTT(64, Key(6, 1));
+    EXPECT_EQ(Probe(64, Key(6, 1), true), TransNone);
 }
 
 // Eight threads mark and release the same entries at once, as searchers of
