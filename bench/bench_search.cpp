@@ -3,8 +3,9 @@
 //   signature        node count of a fixed set of fixed-depth searches (one
 //                    thread); any change in what the search does changes it
 //   nps              nodes per second on one thread, fixed middlegames
-//   smp [threads] [depth] [nomarks]  time to a fixed depth on 1, 2, 4 ...
-//                    threads (nomarks: helpers do not mark the nodes they search)
+//   smp [threads] [depth] [nomarks] [only]  time to a fixed depth on 1, 2,
+//                    4 ... threads (nomarks: helpers do not mark the nodes they
+//                    search; only: on the given number of threads alone)
 //   wac [seconds] [file]  Win At Chess positions solved at a fixed time
 #include <benchmark/benchmark.h>
 
@@ -75,10 +76,10 @@ double ProcessSeconds() {
 // searched (their growth is the search overhead of the helpers), the
 // processors the threads got (on a busy machine fewer than the threads) and
 // the nodes per processor second (what a thread does while it runs).
-int TimeToDepth(int maxThreads, int depth) {
+int TimeToDepth(int maxThreads, int depth, bool only) {
     double base = 0;
     long long baseNodes = 0;
-    for (int threads = 1; threads <= maxThreads; threads = threads * 2 > maxThreads && threads < maxThreads ? maxThreads : threads * 2) {
+    for (int threads = only ? maxThreads : 1; threads <= maxThreads; threads = threads * 2 > maxThreads && threads < maxThreads ? maxThreads : threads * 2) {
         double total = 0;
         long long nodes = 0;
         double processorStart = ProcessSeconds();
@@ -92,9 +93,12 @@ int TimeToDepth(int maxThreads, int depth) {
             base = total;
             baseNodes = nodes;
         }
-        printf("%d threads: %.2f s to depth %d, speedup %.2f, nodes %.2f x, %.0f nodes/s per thread, "
-               "%.2f processors, %.0f nodes per processor second\n",
-               threads, total, depth, base / total, double(nodes) / baseNodes, nodes / total / threads,
+        if (base > 0)
+            printf("%d threads: %.2f s to depth %d, speedup %.2f, nodes %.2f x, ", threads, total, depth, base / total,
+                   double(nodes) / baseNodes);
+        else
+            printf("%d threads: %.2f s to depth %d, %lld nodes, ", threads, total, depth, nodes);
+        printf("%.0f nodes/s per thread, %.2f processors, %.0f nodes per processor second\n", nodes / total / threads,
                processor / total, nodes / processor);
         fflush(stdout);
     }
@@ -158,8 +162,12 @@ int main(int argc, char** argv) {
     if (argc > 1 && strcmp(argv[1], "signature") == 0) return Signature(argc > 2 ? atoi(argv[2]) : SignatureDepth);
     if (argc > 1 && strcmp(argv[1], "nps") == 0) return NodesPerSecond();
     if (argc > 1 && strcmp(argv[1], "smp") == 0) {
-        busyMarks = !(argc > 4 && strcmp(argv[4], "nomarks") == 0);
-        return TimeToDepth(argc > 2 ? atoi(argv[2]) : 8, argc > 3 ? atoi(argv[3]) : 11);
+        bool only = false;
+        for (int i = 4; i < argc; i++) {
+            if (strcmp(argv[i], "nomarks") == 0) busyMarks = false;
+            if (strcmp(argv[i], "only") == 0) only = true;
+        }
+        return TimeToDepth(argc > 2 ? atoi(argv[2]) : 8, argc > 3 ? atoi(argv[3]) : 11, only);
     }
     if (argc > 1 && strcmp(argv[1], "wac") == 0)
         return WinAtChess(argc > 2 ? atoi(argv[2]) : 1, argc > 3 ? argv[3] : KIV_SOURCE_DIR "/../shared/data/epd/wac.epd");
