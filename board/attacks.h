@@ -56,15 +56,15 @@ inline BitBoard PieceAttacks(int sq, int type, int side, BitBoard occupied) {
 }
 
 inline void AddAttackers(Position* p, BitBoard targets, BitBoard bit) {
-    for (; targets; targets &= targets - 1) p->AttacksTo[HighestSquare(targets)] |= bit;
+    while (targets) p->AttacksTo[TakeSquare(targets)] |= bit;
 }
 
 inline void RemoveAttackers(Position* p, BitBoard targets, BitBoard keep) {
-    for (; targets; targets &= targets - 1) p->AttacksTo[HighestSquare(targets)] &= keep;
+    while (targets) p->AttacksTo[TakeSquare(targets)] &= keep;
 }
 
 inline void ToggleAttackers(Position* p, BitBoard targets, BitBoard bit) {
-    for (; targets; targets &= targets - 1) p->AttacksTo[HighestSquare(targets)] ^= bit;
+    while (targets) p->AttacksTo[TakeSquare(targets)] ^= bit;
 }
 
 // The squares beyond sq that the slider on q sees through it once sq is

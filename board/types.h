@@ -167,6 +167,18 @@ private:
 // order does not matter (for (; b; b &= b - 1) visits every member).
 inline int AnySquare(BitBoard b) { return __builtin_ctzll(b) ^ 63; }
 
+// Takes the lowest-numbered member out of a non-empty set and gives its
+// square, for walks whose order does not matter: for (; b;) { unsigned sq =
+// TakeSquare(b); ... }. The leading-zero count is the square itself and its
+// bit goes by ClearMask, whose 'and' also sets the loop's flag (an xor with
+// SetMask becomes a compare): two instructions fewer per member than
+// AnySquare and b &= b - 1. Unsigned, so that indexing needs no extension.
+inline unsigned TakeSquare(BitBoard& b) {
+    unsigned sq = static_cast<unsigned>(__builtin_clzll(b));
+    b &= ClearMask[sq];
+    return sq;
+}
+
 inline int CountBits(BitBoard b) { return __builtin_popcountll(b); }
 
 // Every member moved one rank up (toward rank 8) or down; the edge rank drops out.
