@@ -93,8 +93,7 @@ inline BitBoard PawnAttackSet(BitBoard pawns, int side) {
 inline BitBoard AttackedBy(const Position* p, int side, BitBoard pieces) {
     const BitBoard pawns = pieces & p->Pieces[side][Pawn];
     BitBoard attacked = PawnAttackSet(pawns, side);
-    for (pieces ^= pawns; pieces; pieces &= pieces - 1)
-        attacked |= p->AttacksFrom[attacks_detail::HighestSquare(pieces)];
+    for (pieces ^= pawns; pieces;) attacked |= p->AttacksFrom[TakeSquare(pieces)];
     return attacked;
 }
 
@@ -140,8 +139,8 @@ inline void RemoveAttacks(Position* p, int sq, int /*type*/, int /*side*/) {
 // replaced whole).
 inline void ExtendRays(Position* p, int sq, BitBoard skip = 0) {
     using namespace attacks_detail;
-    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders; sliders &= sliders - 1) {
-        int q = HighestSquare(sliders);
+    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders;) {
+        unsigned q = TakeSquare(sliders);
         BitBoard added = SeenBeyond(p, q, sq);
         p->AttacksFrom[q] |= added;
         AddAttackers(p, added, SetMask[q]);
@@ -152,8 +151,8 @@ inline void ExtendRays(Position* p, int sq, BitBoard skip = 0) {
 // the one on a square of skip (its attacks are set whole).
 inline void CutRays(Position* p, int sq, BitBoard skip = 0) {
     using namespace attacks_detail;
-    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders; sliders &= sliders - 1) {
-        int q = HighestSquare(sliders);
+    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders;) {
+        unsigned q = TakeSquare(sliders);
         BitBoard removed = SeenBeyond(p, q, sq);
         p->AttacksFrom[q] &= ~removed;
         RemoveAttackers(p, removed, ClearMask[q]);
