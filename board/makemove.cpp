@@ -22,7 +22,12 @@ inline void RemovePiece(Position* p, int side, int type, int sq) {
     p->Sliders &= ClearMask[sq];
 }
 
-inline signed char Code(int side, int type) { return static_cast<signed char>(side == White ? type : -type); }
+// The board code of a piece of side and type, from a table (rows of eight,
+// found by a shift): no negation and select where moves are made and taken
+// back.
+constexpr signed char PieceCodes[2][8] = {{0, 1, 2, 3, 4, 5, 6, 0}, {0, -1, -2, -3, -4, -5, -6, 0}};
+
+inline signed char Code(int side, int type) { return PieceCodes[side][type]; }
 
 // Rook squares of a castling move with the king going from 'from'.
 inline void CastleRookSquares(int move, int from, int& rookFrom, int& rookTo) {
