@@ -29,6 +29,24 @@ constexpr signed char PieceCodes[2][8] = {{0, 1, 2, 3, 4, 5, 6, 0}, {0, -1, -2, 
 
 inline signed char Code(int side, int type) { return PieceCodes[side][type]; }
 
+// The castling rights that a move from or to the square keeps: a rook that
+// leaves its corner, or is taken there, ends its right. While a right
+// stands its rook is on the corner, so neither the piece nor the side of
+// the move needs a test: for any other move from or to a corner the right
+// is gone already.
+constexpr struct CornerKeepTable {
+    int v[64];
+    constexpr CornerKeepTable() : v() {
+        for (int sq = 0; sq < 64; sq++) v[sq] = ~0;
+        v[7] = ~WhiteShort;
+        v[0] = ~WhiteLong;
+        v[63] = ~BlackShort;
+        v[56] = ~BlackLong;
+    }
+} CornerKeepTables{};
+
+constexpr const int (&CornerKeeps)[64] = CornerKeepTables.v;
+
 // Rook squares of a castling move with the king going from 'from'.
 inline void CastleRookSquares(int move, int from, int& rookFrom, int& rookTo) {
     if (move & MoveCastleShort) {
@@ -141,12 +159,8 @@ void MakeMove(Position* p, int move) {
         ExtendRays(p, from, move & MoveCapture ? SetMask[to] : 0);
         p->HashKey ^= PieceKey[s][type][from];
         if (type == Pawn) p->PawnKey ^= PieceKey[s][Pawn][from];
-        if (type == King) {
-            p->Castle &= ~(CastleMask[s][0] | CastleMask[s][1]);
-        } else if (type == Rook) {
-            if (from == (s == White ? 7 : 63)) p->Castle &= ~CastleMask[s][0];
-            if (from == (s == White ? 0 : 56)) p->Castle &= ~CastleMask[s][1];
-        }
+        if (type == King) p->Castle &= ~(CastleMask[s][0] | CastleMask[s][1]);
+        p->Castle &= CornerKeeps[from] & CornerKeeps[to];
 
         if (move & MoveCapture) {
             int victim = TypeOf(p->Board[to]);
@@ -157,8 +171,6 @@ void MakeMove(Position* p, int move) {
             if (!p->Pieces[o][victim]) p->PieceTypes[o] &= ~(1 << (victim - 1));
             p->HashKey ^= PieceKey[o][victim][to];
             if (victim == Pawn) p->PawnKey ^= PieceKey[o][Pawn][to];
-            if (to == (o == White ? 7 : 63)) p->Castle &= ~CastleMask[o][0];
-            if (to == (o == White ? 0 : 56)) p->Castle &= ~CastleMask[o][1];
         } else if (move & MoveEnPassant) {
             TakeEnPassant(p, to);
         } else {
