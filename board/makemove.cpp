@@ -29,6 +29,18 @@ constexpr signed char PieceCodes[2][8] = {{0, 1, 2, 3, 4, 5, 6, 0}, {0, -1, -2, 
 
 inline signed char Code(int side, int type) { return PieceCodes[side][type]; }
 
+// Per piece type: its share of NonPawnMaterial (none for a pawn) and its
+// bit of PieceTypes (none for the king), so that captures and their
+// take-backs need no test of the victim's type.
+constexpr struct TypeShareTable {
+    int nonPawnValue[8];
+    int typeBit[8];
+    constexpr TypeShareTable() : nonPawnValue(), typeBit() {
+        for (int t = Knight; t <= Queen; t++) nonPawnValue[t] = PieceValue[t];
+        for (int t = Pawn; t < King; t++) typeBit[t] = 1 << (t - 1);
+    }
+} TypeShares{};
+
 // The castling rights that a move from or to the square keeps: a rook that
 // leaves its corner, or is taken there, ends its right. While a right
 // stands its rook is on the corner, so neither the piece nor the side of
@@ -167,8 +179,8 @@ void MakeMove(Position* p, int move) {
             e->Captured = p->Board[to];
             RemovePiece(p, o, victim, to);
             p->Material[o] -= PieceValue[victim];
-            if (victim != Pawn) p->NonPawnMaterial[o] -= PieceValue[victim];
-            if (!p->Pieces[o][victim]) p->PieceTypes[o] &= ~(1 << (victim - 1));
+            p->NonPawnMaterial[o] -= TypeShares.nonPawnValue[victim];
+            if (!p->Pieces[o][victim]) p->PieceTypes[o] &= ~TypeShares.typeBit[victim];
             p->HashKey ^= PieceKey[o][victim][to];
             if (victim == Pawn) p->PawnKey ^= PieceKey[o][Pawn][to];
         } else if (move & MoveEnPassant) {
@@ -242,9 +254,9 @@ void UnmakeMove(Position* p, int move) {
             AddPiece(p, o, victim, to);
             ReplaceAttacks(p, to, e->VictimAttacks);
             p->Material[o] += PieceValue[victim];
-            if (victim != Pawn) p->NonPawnMaterial[o] += PieceValue[victim];
+            p->NonPawnMaterial[o] += TypeShares.nonPawnValue[victim];
             // A king can be taken only in a set-up position; it never has a type bit.
-            if (victim != King) p->PieceTypes[o] |= 1 << (victim - 1);
+            p->PieceTypes[o] |= TypeShares.typeBit[victim];
         } else if (move & MoveEnPassant) {
             UntakeEnPassant(p, to);
         } else {
