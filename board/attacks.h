@@ -56,15 +56,15 @@ inline BitBoard PieceAttacks(int sq, int type, int side, BitBoard occupied) {
 }
 
 inline void AddAttackers(Position* p, BitBoard targets, BitBoard bit) {
-    while (targets) p->AttacksTo[TakeSquare(targets)] |= bit;
+    for (; targets; targets &= targets - 1) p->AttacksTo[HighestSquare(targets)] |= bit;
 }
 
 inline void RemoveAttackers(Position* p, BitBoard targets, BitBoard keep) {
-    while (targets) p->AttacksTo[TakeSquare(targets)] &= keep;
+    for (; targets; targets &= targets - 1) p->AttacksTo[HighestSquare(targets)] &= keep;
 }
 
 inline void ToggleAttackers(Position* p, BitBoard targets, BitBoard bit) {
-    while (targets) p->AttacksTo[TakeSquare(targets)] ^= bit;
+    for (; targets; targets &= targets - 1) p->AttacksTo[HighestSquare(targets)] ^= bit;
 }
 
 // The squares beyond sq that the slider on q sees through it once sq is
@@ -93,7 +93,8 @@ inline BitBoard PawnAttackSet(BitBoard pawns, int side) {
 inline BitBoard AttackedBy(const Position* p, int side, BitBoard pieces) {
     const BitBoard pawns = pieces & p->Pieces[side][Pawn];
     BitBoard attacked = PawnAttackSet(pawns, side);
-    for (pieces ^= pawns; pieces;) attacked |= p->AttacksFrom[TakeSquare(pieces)];
+    for (pieces ^= pawns; pieces; pieces &= pieces - 1)
+        attacked |= p->AttacksFrom[attacks_detail::HighestSquare(pieces)];
     return attacked;
 }
 
@@ -139,8 +140,8 @@ inline void RemoveAttacks(Position* p, int sq, int /*type*/, int /*side*/) {
 // replaced whole).
 inline void ExtendRays(Position* p, int sq, BitBoard skip = 0) {
     using namespace attacks_detail;
-    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders;) {
-        unsigned q = TakeSquare(sliders);
+    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders; sliders &= sliders - 1) {
+        int q = HighestSquare(sliders);
         BitBoard added = SeenBeyond(p, q, sq);
         p->AttacksFrom[q] |= added;
         AddAttackers(p, added, SetMask[q]);
@@ -151,8 +152,8 @@ inline void ExtendRays(Position* p, int sq, BitBoard skip = 0) {
 // the one on a square of skip (its attacks are set whole).
 inline void CutRays(Position* p, int sq, BitBoard skip = 0) {
     using namespace attacks_detail;
-    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders;) {
-        unsigned q = TakeSquare(sliders);
+    for (BitBoard sliders = p->AttacksTo[sq] & p->Sliders & ~skip; sliders; sliders &= sliders - 1) {
+        int q = HighestSquare(sliders);
         BitBoard removed = SeenBeyond(p, q, sq);
         p->AttacksFrom[q] &= ~removed;
         RemoveAttackers(p, removed, ClearMask[q]);

@@ -163,21 +163,9 @@ private:
     BitBoard rest;
 };
 
-// Some member of a non-empty set, the cheapest to find: the leading-zero
-// count is the square itself (the lowest-numbered member).
-inline unsigned AnySquare(BitBoard b) { return static_cast<unsigned>(__builtin_clzll(b)); }
-
-// Takes AnySquare out of a non-empty set and gives it, for walks whose order
-// does not matter: for (; b;) { unsigned sq = TakeSquare(b); ... }. The bit
-// goes by ClearMask, whose 'and' also sets the loop's flag (an xor with
-// SetMask would become a compare): two instructions fewer per member than a
-// trailing-zero scan and b &= b - 1. Unsigned, so that indexing with it
-// needs no sign extension.
-inline unsigned TakeSquare(BitBoard& b) {
-    const unsigned sq = AnySquare(b);
-    b &= ClearMask[sq];
-    return sq;
-}
+// Some member of a non-empty set, the cheapest to find: for walks whose
+// order does not matter (for (; b; b &= b - 1) visits every member).
+inline int AnySquare(BitBoard b) { return __builtin_ctzll(b) ^ 63; }
 
 inline int CountBits(BitBoard b) { return __builtin_popcountll(b); }
 

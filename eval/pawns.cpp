@@ -28,8 +28,8 @@ template <int Side>
 int PawnsOf(const Position* p, BitBoard* passed) {
     const BitBoard own = p->Pieces[Side][Pawn], enemy = p->Pieces[Side ^ 1][Pawn];
     int s = 0;
-    for (BitBoard b = own; b;) {
-        int sq = TakeSquare(b), f = FileOf(sq);
+    for (BitBoard b = own; b; b &= b - 1) {
+        int sq = AnySquare(b), f = FileOf(sq);
         s += pawnSquare[Side][sq];
         if (!(PassedMask<Side>(sq) & enemy)) *passed |= SetMask[sq];
         if (FileAhead<Side>(sq) & own) s -= 70;  // only the rear pawn of a doubled pair

@@ -198,8 +198,8 @@ int OpeningTermsOf(const Position* p) {
     if ((pawns & SetMask[Relative<Side>(E2)]) && p->Board[Relative<Side>(E3)]) s -= 100;
     if ((pawns & SetMask[Relative<Side>(D2)]) && p->Board[Relative<Side>(D3)]) s -= 100;
     if (p->Pieces[Side][King] & Relative<Side>(MaskD1E1)) s -= 100;
-    for (BitBoard b = p->Pieces[Side][Queen]; b;) {
-        int sq = TakeSquare(b);
+    for (BitBoard b = p->Pieces[Side][Queen]; b; b &= b - 1) {
+        int sq = AnySquare(b);
         s += QueenOpening[Relative<Side>(sq)];
     }
     return s;
@@ -226,8 +226,8 @@ int KnightsOf(const Position* p, int weight, int pawnFlags) {
     const Tropism tropism(MinorTropism, weight, p->KingSq[Side ^ 1]);
     const BitBoard enemyPawns = p->Pieces[Side ^ 1][Pawn];
     int s = 0;
-    for (BitBoard b = p->Pieces[Side][Knight]; b;) {
-        int sq = TakeSquare(b), rel = Relative<Side>(sq);
+    for (BitBoard b = p->Pieces[Side][Knight]; b; b &= b - 1) {
+        int sq = AnySquare(b), rel = Relative<Side>(sq);
         s += KnightSquare[rel];
         if (!(AdjacentAhead<Side>(sq) & enemyPawns)) s += KnightOutpost[rel];
         s += tropism(sq);
@@ -244,8 +244,8 @@ int BishopsOf(const Position* p, int weight) {
     const BitBoard bishops = p->Pieces[Side][Bishop];
     int s = 0;
     if ((bishops & LightSquares) && (bishops & DarkSquares)) s += BishopPair[CountBits(p->Pieces[Side][Pawn])];
-    for (BitBoard b = bishops; b;) {
-        int sq = TakeSquare(b);
+    for (BitBoard b = bishops; b; b &= b - 1) {
+        int sq = AnySquare(b);
         s += (BishopSquare[Relative<Side>(sq)] * weight) >> 4;
         s += 25 * Mobility(p, sq, Side) - 175;
         s += tropism(sq);
@@ -259,8 +259,8 @@ int RooksOf(const Position* p, int weight) {
     const Tropism tropism(RookTropism, weight, enemyKing);
     const BitBoard rooks = p->Pieces[Side][Rook];
     int s = 0;
-    for (BitBoard b = rooks; b;) {
-        int sq = TakeSquare(b);
+    for (BitBoard b = rooks; b; b &= b - 1) {
+        int sq = AnySquare(b);
         s += (RookSquare[Relative<Side>(sq)] * weight) >> 4;
         s += 10 * Mobility(p, sq, Side) - 70;
         const BitBoard file = FileMask[FileOf(sq)];
@@ -277,8 +277,8 @@ template <int Side>
 int QueensOf(const Position* p, int weight) {
     const Tropism tropism(QueenTropism, weight, p->KingSq[Side ^ 1]);
     int s = 0;
-    for (BitBoard b = p->Pieces[Side][Queen]; b;) {
-        int sq = TakeSquare(b);
+    for (BitBoard b = p->Pieces[Side][Queen]; b; b &= b - 1) {
+        int sq = AnySquare(b);
         s += QueenSquare[Relative<Side>(sq)] + tropism(sq);
     }
     return s;

@@ -21,8 +21,8 @@ BitBoard SlidersOf(const Position* p, int side) {
 
 // Every square of set is attacked by one of the pieces.
 bool AllAttacked(const Position* p, BitBoard set, BitBoard pieces) {
-    for (BitBoard b = set; b;) {
-        int sq = TakeSquare(b);
+    for (BitBoard b = set; b; b &= b - 1) {
+        int sq = AnySquare(b);
         if (!(p->AttacksTo[sq] & pieces)) return false;
     }
     return true;
@@ -33,8 +33,8 @@ bool AllAttacked(const Position* p, BitBoard set, BitBoard pieces) {
 bool SliderMates(const Position* p, const Target& t, int from, const SquareSets& lines) {
     const BitBoard own = p->Pieces[t.side][0], helpers = own & ClearMask[from];
     const BitBoard defenders = p->Pieces[t.enemy][0];
-    for (BitBoard targets = p->AttacksFrom[from] & lines[t.king] & ~own; targets;) {
-        const int to = TakeSquare(targets);
+    for (BitBoard targets = p->AttacksFrom[from] & lines[t.king] & ~own; targets; targets &= targets - 1) {
+        const int to = AnySquare(targets);
         if (InBetween[to][t.king] & t.occupied) continue;  // no check from there
         // Escapes off the checking lines need another attacker; the checking
         // square itself is judged below, where x-ray support counts too.
@@ -49,8 +49,8 @@ bool SliderMates(const Position* p, const Target& t, int from, const SquareSets&
             if (p->AttacksTo[to] & defenders) continue;
             // Only a square between that two defenders attack counts as a block.
             bool blocked = false;
-            for (BitBoard b = InBetween[to][t.king]; b && !blocked;) {
-                int sq = TakeSquare(b);
+            for (BitBoard b = InBetween[to][t.king]; b && !blocked; b &= b - 1) {
+                int sq = AnySquare(b);
                 blocked = CountBits(p->AttacksTo[sq] & defenders) >= 2;
             }
             if (!blocked) return true;
@@ -71,8 +71,8 @@ bool PinnedToKing(const Position* p, const Target& t, int sq) {
 
 bool KnightMates(const Position* p, const Target& t, int from) {
     const BitBoard own = p->Pieces[t.side][0], helpers = own & ClearMask[from];
-    for (BitBoard targets = KnightAttacks[t.king] & p->AttacksFrom[from] & ~own; targets;) {
-        const int to = TakeSquare(targets);
+    for (BitBoard targets = KnightAttacks[t.king] & p->AttacksFrom[from] & ~own; targets; targets &= targets - 1) {
+        const int to = AnySquare(targets);
         const BitBoard defenders = p->AttacksTo[to] & p->Pieces[t.enemy][0];
         if (CountBits(defenders) > 1) continue;
         if (defenders && !PinnedToKing(p, t, AnySquare(defenders))) continue;
@@ -97,12 +97,12 @@ int MateThreat(const Position* p, int side) {
     };
     const Class sliders[] = {{Queen, QueenRays}, {Rook, RookRays}, {Bishop, BishopRays}};
     for (const Class& c : sliders)
-        for (BitBoard b = p->Pieces[side][c.type]; b;) {
-            int sq = TakeSquare(b);
+        for (BitBoard b = p->Pieces[side][c.type]; b; b &= b - 1) {
+            int sq = AnySquare(b);
             if (SliderMates(p, t, sq, c.lines)) return 1;
         }
-    for (BitBoard b = p->Pieces[side][Knight]; b;) {
-        int sq = TakeSquare(b);
+    for (BitBoard b = p->Pieces[side][Knight]; b; b &= b - 1) {
+        int sq = AnySquare(b);
         if (KnightMates(p, t, sq)) return 1;
     }
     return 0;
