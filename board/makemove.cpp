@@ -1,5 +1,7 @@
 #include "board/makemove.h"
 
+#include <array>
+
 #include "board/attacks.h"
 #include "board/keys.h"
 
@@ -46,18 +48,15 @@ constexpr struct TypeShareTable {
 // stands its rook is on the corner, so neither the piece nor the side of
 // the move needs a test: for any other move from or to a corner the right
 // is gone already.
-constexpr struct CornerKeepTable {
-    int v[64];
-    constexpr CornerKeepTable() : v() {
-        for (int sq = 0; sq < 64; sq++) v[sq] = ~0;
-        v[7] = ~WhiteShort;
-        v[0] = ~WhiteLong;
-        v[63] = ~BlackShort;
-        v[56] = ~BlackLong;
-    }
-} CornerKeepTables{};
-
-constexpr const int (&CornerKeeps)[64] = CornerKeepTables.v;
+constexpr std::array<int, 64> CornerKeeps = [] {
+    std::array<int, 64> keeps{};
+    keeps.fill(~0);
+    keeps[7] = ~WhiteShort;
+    keeps[0] = ~WhiteLong;
+    keeps[63] = ~BlackShort;
+    keeps[56] = ~BlackLong;
+    return keeps;
+}();
 
 // Rook squares of a castling move with the king going from 'from'.
 inline void CastleRookSquares(int move, int from, int& rookFrom, int& rookTo) {
