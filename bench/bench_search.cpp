@@ -3,9 +3,11 @@
 //   signature        node count of a fixed set of fixed-depth searches (one
 //                    thread); any change in what the search does changes it
 //   nps              nodes per second on one thread, fixed middlegames
-//   smp [threads] [depth] [nomarks] [only]  time to a fixed depth on 1, 2,
-//                    4 ... threads (nomarks: helpers do not mark the nodes they
-//                    search; only: on the given number of threads alone)
+//   smp [threads] [depth] [nomarks] [only] [file]  time to a fixed depth on
+//                    1, 2, 4 ... threads (nomarks: helpers do not mark the nodes
+//                    they search; only: on the given number of threads alone;
+//                    file: the positions of an EPD file instead of the five
+//                    middlegames)
 //   wac [seconds] [file]  Win At Chess positions solved at a fixed time
 #include <benchmark/benchmark.h>
 
@@ -65,6 +67,25 @@ int NodesPerSecond() {
     return 0;
 }
 
+// The positions of an EPD file (its lines' first four fields) in place of
+// the given ones; false, and said, when the file cannot be read or holds none.
+bool ReadPositions(const char* file, std::vector<std::string>* positions) {
+    std::ifstream in(file);
+    std::vector<std::string> read;
+    for (std::string line; std::getline(in, line);) {
+        size_t end = 0;
+        for (int field = 0; field < 4 && end != std::string::npos; field++)
+            end = line.find(' ', line.find_first_not_of(' ', end));
+        if (!line.empty()) read.push_back(line.substr(0, end));
+    }
+    if (read.empty()) {
+        fprintf(stderr, "no positions in %s\n", file);
+        return false;
+    }
+    *positions = read;
+    return true;
+}
+
 // Processor seconds the process has used, all threads together.
 double ProcessSeconds() {
     timespec t;
@@ -76,16 +97,16 @@ double ProcessSeconds() {
 // searched (their growth is the search overhead of the helpers), the
 // processors the threads got (on a busy machine fewer than the threads) and
 // the nodes per processor second (what a thread does while it runs).
-int TimeToDepth(int maxThreads, int depth, bool only) {
+int TimeToDepth(int maxThreads, int depth, bool only, const std::vector<std::string>& positions) {
     double base = 0;
     long long baseNodes = 0;
     for (int threads = only ? maxThreads : 1; threads <= maxThreads; threads = threads * 2 > maxThreads && threads < maxThreads ? maxThreads : threads * 2) {
         double total = 0;
         long long nodes = 0;
         double processorStart = ProcessSeconds();
-        for (const char* fen : MiddlegamePositions) {
+        for (const std::string& fen : positions) {
             double s;
-            nodes += SearchToDepth(fen, depth, threads, &s);
+            nodes += SearchToDepth(fen.c_str(), depth, threads, &s);
             total += s;
         }
         double processor = ProcessSeconds() - processorStart;
@@ -163,11 +184,16 @@ int main(int argc, char** argv) {
     if (argc > 1 && strcmp(argv[1], "nps") == 0) return NodesPerSecond();
     if (argc > 1 && strcmp(argv[1], "smp") == 0) {
         bool only = false;
+        std::vector<std::string> positions(std::begin(MiddlegamePositions), std::end(MiddlegamePositions));
         for (int i = 4; i < argc; i++) {
-            if (strcmp(argv[i], "nomarks") == 0) busyMarks = false;
-            if (strcmp(argv[i], "only") == 0) only = true;
+            if (strcmp(argv[i], "nomarks") == 0)
+                busyMarks = false;
+            else if (strcmp(argv[i], "only") == 0)
+                only = true;
+            else if (!ReadPositions(argv[i], &positions))
+                return 1;
         }
-        return TimeToDepth(argc > 2 ? atoi(argv[2]) : 8, argc > 3 ? atoi(argv[3]) : 11, only);
+        return TimeToDepth(argc > 2 ? atoi(argv[2]) : 8, argc > 3 ? atoi(argv[3]) : 11, only, positions);
     }
     if (argc > 1 && strcmp(argv[1], "wac") == 0)
         return WinAtChess(argc > 2 ? atoi(argv[2]) : 1, argc > 3 ? argv[3] : KIV_SOURCE_DIR "/../shared/data/epd/wac.epd");
