@@ -21,6 +21,8 @@ namespace {
 constexpr int RecaptureExtension[8] = {0, 6, 8, 8, 10, 12, 0, 0};
 constexpr int ChildType[4] = {PvNode, CutNode, AllNode, AllNode};
 constexpr int MaxPutOff = 64;
+// How many of its nodes a thread searches between looks at its path.
+constexpr int PathCheckInterval = 256;
 
 inline bool OnSeventhOrEighth(int side, int sq) { return side == White ? sq >= 48 : sq <= 15; }
 
@@ -58,6 +60,43 @@ BitBoard Pinned(const Position* p, int side) {
         if (mine && !(mine & (mine - 1))) pinned |= mine;
     }
     return pinned;
+}
+
+// Whether a table result (bound, score) for a node entered with the
+// window alpha, beta settles it.
+bool Settles(int bound, int score, int alpha, int beta) {
+    return bound == TransExact || (bound == TransLower && score >= beta) || (bound == TransUpper && score <= alpha);
+}
+
+// Every PathCheckInterval nodes of a thread: whether a node on its path of
+// two plies or more has been finished by another thread. The unwinding to
+// the one nearest the root then begins; it returns the other's result.
+bool PathFinishedElsewhere(SearchData* sd) {
+    if (--sd->pathCheckCountdown >= 0) return false;
+    sd->pathCheckCountdown = PathCheckInterval;
+    for (int ply = 1; ply < sd->ply; ply++) {
+        const PathNode& node = sd->path[ply];
+        if (node.depth < 2 * OnePly) continue;
+        int score = 0;
+        int bound = SharedResultTT(node.depth, node.key, ply, &score);
+        if (Settles(bound, score, node.alpha, node.beta)) {
+            sd->unwindPly = ply;
+            sd->unwindScore = score;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether this node is on the path being unwound.
+inline bool Unwinding(const SearchData* sd) { return sd->unwindPly <= sd->ply; }
+
+// What a node on the unwinding path returns: the node unwound to, the other
+// thread's result; those below it, anything (nobody looks).
+int Unwound(SearchData* sd) {
+    if (sd->unwindPly < sd->ply) return 0;
+    sd->unwindPly = MaxPly;
+    return sd->unwindScore;
 }
 
 void AddHistory(SearchData* sd, int side, int move, int depth) {
@@ -166,6 +205,8 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         abortSearch = 1;
         return -Infinity;
     }
+    if (PathFinishedElsewhere(sd)) return 0;
+    sd->path[sd->ply] = {p->HashKey, depth, alpha, beta};
     // The stacks end here; the static score is a sound value for the line.
     if (sd->ply >= MaxPly - 1) return StaticScore(p);
     if (Repetitions(p, false)) return 0;
@@ -225,9 +266,11 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         score = reduced < 0 ? -Quiesce(sd, -beta, 1 - beta) : -Search(sd, -beta, 1 - beta, reduced, AllNode, false);
         UnmakeNullMove(p);
         if (abortSearch) return -Infinity;
+        if (Unwinding(sd)) return Unwound(sd);
         if (score >= beta) {
             if (p->NonPawnMaterial[side] >= PieceValue[Queen]) return score;
             int verified = reduced < 0 ? Quiesce(sd, beta - 1, beta) : Search(sd, beta - 1, beta, reduced, VerifyNode, false);
+            if (Unwinding(sd)) return Unwound(sd);
             if (verified >= beta) return verified;
             baseExtension += 12;
             sd->counts[ZugzwangCount]++;
@@ -242,6 +285,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     int futilityBase = futility ? p->Material[side] - p->Material[other] + positionalMargin : 0;
     if (depth > 2 * OnePly && beta != alpha + 1 && !MoveIsValid(p, st->hashMove)) {
         Search(sd, alpha, beta, depth - 2 * OnePly, PvNode, false);
+        if (Unwinding(sd)) return Unwound(sd);
         st->hashMove = sd->plyBestMove[sd->ply + 1];
     }
 
@@ -254,15 +298,18 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     int putOffMove[MaxPutOff], putOffDepth[MaxPutOff];
     int putOffCount = 0;
 
-    // The put-off pass's search of one move; false when the search stopped.
+    // The put-off pass's search of one move; false when the search stopped
+    // or this node is being unwound.
     auto searchPutOff = [&](int move, int newDepth, int* result) {
         MakeMove(p, move);
         int s = -Search(sd, -alpha - 1, -alpha, newDepth, childType, false);
-        if (alpha < s && s < beta) s = -Search(sd, -beta, -alpha, newDepth, reSearchType, false);
+        if (alpha < s && s < beta && !Unwinding(sd)) s = -Search(sd, -beta, -alpha, newDepth, reSearchType, false);
         UnmakeMove(p, move);
         *result = s;
-        return !abortSearch;
+        return !abortSearch && !Unwinding(sd);
     };
+    // What this node returns when a child's search was cut off.
+    auto cutOff = [&] { return abortSearch ? best : Unwound(sd); };
     // Steps after a move's score is known; true on a beta cutoff.
     auto settle = [&](int move, int s) {
         if (s >= beta) {
@@ -339,10 +386,11 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
             s = -Search(sd, -beta, -alpha, newDepth, childType, bestMove != 0);
         } else {
             s = -Search(sd, -alpha - 1, -alpha, newDepth, childType, true);
-            if (s != -BusyScore && alpha < s && s < beta) s = -Search(sd, -beta, -s, newDepth, reSearchType, true);
+            if (s != -BusyScore && alpha < s && s < beta && !Unwinding(sd))
+                s = -Search(sd, -beta, -s, newDepth, reSearchType, true);
         }
         UnmakeMove(p, move);
-        if (abortSearch) return best;
+        if (abortSearch || Unwinding(sd)) return cutOff();
 
         if (s == -BusyScore) {
             if (putOffCount < MaxPutOff) {
@@ -351,7 +399,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
                 continue;
             }
             // The list is full: search this one now, as the put-off pass would.
-            if (!searchPutOff(move, newDepth, &s)) return best;
+            if (!searchPutOff(move, newDepth, &s)) return cutOff();
         }
         if (settle(move, s)) return s;
     }
@@ -360,7 +408,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         putOffCount--;
         int move = putOffMove[putOffCount];
         int s;
-        if (!searchPutOff(move, putOffDepth[putOffCount], &s)) return best;
+        if (!searchPutOff(move, putOffDepth[putOffCount], &s)) return cutOff();
         if (settle(move, s)) return s;
     }
 

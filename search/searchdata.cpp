@@ -35,6 +35,7 @@ SearchData* NewSearchData(Position* p) {
     sd->position = p;
     sd->status = sd->statusStack;
     sd->killers = sd->killerStack;
+    sd->unwindPly = MaxPly;
     return sd;
 }
 

@@ -29,6 +29,15 @@ struct SearchStatus {
     int nextQuiet;
 };
 
+// A node on a thread's path as it was entered: what another thread's
+// result for it must beat to end its search.
+struct PathNode {
+    uint64_t key;
+    int depth;
+    int alpha;
+    int beta;
+};
+
 struct KillerEntry {
     int killer1;
     int killer2;
@@ -75,6 +84,14 @@ struct SearchData {
     int iteration;
     int rootMoveCount;
     int rootMoveIndex;
+    // While helpers run, a node on this thread's path that another thread
+    // has finished ends its search here: the path's nodes, the ply being
+    // unwound to (MaxPly when none), the score the node there returns, and
+    // the nodes left until the path is looked at again.
+    PathNode path[MaxPly];
+    int unwindPly;
+    int unwindScore;
+    int pathCheckCountdown;
     long long counts[SearchCounterKinds];
     long long flushedCounts[SearchCounterKinds];
     int unflushedNodes;

@@ -191,6 +191,23 @@ void PrefetchTT(uint64_t key) {
 
 void ShareTable(bool helpers) { marking = helpers && busyMarks; }
 
+namespace {
+
+// The score of entry e as seen at ply, and the bound its flags hold.
+int BoundOf(const TransEntry& e, int ply, int* score) {
+    int s = e.score;
+    if (s > MateBound)
+        s -= ply;
+    else if (s < -MateBound)
+        s += ply;
+    *score = s;
+    return (e.flags & ExactFlag) ? TransExact : (e.flags & LowerFlag) ? TransLower
+                                              : (e.flags & UpperFlag) ? TransUpper
+                                                                      : TransNone;
+}
+
+}  // namespace
+
 int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* threat, int* score, bool* marked) {
     uint32_t check = CheckWord(key);
     uint32_t at = SlotOf(key);
@@ -217,16 +234,18 @@ int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* t
     *threat = (e.flags & ThreatFlag) != 0;
     if (e.depth == depth && exclusive && marking && (e.flags & BusyMask)) return TransBusy;
     if (e.depth < depth) return TransShallow;
-    int s = e.score;
-    if (s > MateBound)
-        s -= ply;
-    else if (s < -MateBound)
-        s += ply;
-    *score = s;
-    int result = (e.flags & ExactFlag) ? TransExact : (e.flags & LowerFlag) ? TransLower
-                                                    : (e.flags & UpperFlag) ? TransUpper
-                                                                            : TransNone;
-    return result;
+    return BoundOf(e, ply, score);
+}
+
+int SharedResultTT(int depth, uint64_t key, int ply, int* score) {
+    if (!marking) return TransNone;
+    uint32_t check = CheckWord(key);
+    uint32_t i = SlotOf(key);
+    for (uint32_t at : {i, Partner(i)}) {
+        TransEntry e = Read(at);
+        if (e.check == check) return e.depth < depth ? TransNone : BoundOf(e, ply, score);
+    }
+    return TransNone;
 }
 
 bool MarkTT(int depth, uint64_t key) {

@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "board/movegen.h"
+#include "search/alphabeta.h"
+#include "search/scores.h"
+#include "search/searchdata.h"
 #include "search_fixture.h"
 
 namespace {
@@ -102,6 +105,41 @@ TEST_F(SearchThreadTest, StopHelpersWithoutHelpersIsHarmless) {
     StopHelpers();
     FreePosition(p);
     EXPECT_EQ(RunningThreads(before), before);
+}
+
+// A thread deep in a node that another thread finishes gives its search up
+// within a few hundred nodes and returns the other's result. The node here
+// is searched to 30 plies, which would take hours; the other thread stores
+// its result a moment after the search began.
+TEST_F(SearchThreadTest, ANodeAnotherThreadFinishesEndsItsSearchOnThisThread) {
+    const char* fen = "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -";
+    Position* p = NewPosition(fen);
+    const uint64_t key = p->HashKey;
+    const int depth = 30 * OnePly;
+    ShareTable(true);
+    abortSearch = 0;
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        StoreTT(depth, key, -Infinity, Infinity, 0, 123, false, 1);
+    });
+    // Ends the test, failed, if the search does not give up.
+    std::thread watchdog([] {
+        for (int i = 0; i < 200 && !abortSearch; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        abortSearch = 1;
+    });
+    SearchData* sd = NewSearchData(p);
+    int score = Search(sd, -Infinity, Infinity, depth, PvNode, false);
+    const bool gaveUp = !abortSearch;
+    abortSearch = 1;
+    other.join();
+    watchdog.join();
+    ShareTable(false);
+    EXPECT_TRUE(gaveUp);
+    EXPECT_EQ(score, 123);
+    EXPECT_EQ(sd->ply, 0);
+    EXPECT_EQ(sd->unwindPly, MaxPly) << "nothing left to unwind";
+    FreeSearchData(sd);
+    FreePosition(p);
 }
 
 // With one thread and a fixed depth nothing but the position decides the
