@@ -48,9 +48,10 @@ int ProbeTT(int depth, uint64_t key, int ply, bool exclusive, int* move, bool* t
 bool MarkTT(int depth, uint64_t key);
 // Gives back the mark of a node that returns without storing its result.
 void ReleaseTT(int depth, uint64_t key);
-// While the table is shared: the bound another thread has stored for this
-// position at depth or deeper since this thread began to search it, as
-// ProbeTT gives it (*score converted to this ply), or TransNone.
+// While the table is shared: the bound the entry of this position holds at
+// depth or deeper, as ProbeTT gives it (*score converted to this ply), or
+// TransNone; read only. Asked about a node this thread is searching, a bound
+// that settles the node can only be another thread's.
 int SharedResultTT(int depth, uint64_t key, int ply, int* score);
 // Records a result, its bound taken from score against the window; the
 // store also gives back the node's mark.
