@@ -26,6 +26,21 @@ struct EvalEntry {
 static_assert(sizeof(EvalEntry) == 8);
 
 constinit Cache<EvalEntry> evalCache("evaluation cache");
+int evalCacheBits = 1;
+
+// While helpers run, each search thread keeps its evaluations in a part of
+// the cache of its own: slots that all threads rewrote moved between the
+// processors' caches at nearly every evaluation, a fifth of the speed at
+// four threads, and a thread's small part stays in its processor's cache.
+// A key is moved into the thread's part by replacing the high bits of its
+// slot number; the check word stays. Parts are no smaller than this:
+constexpr int MinPartBits = 10;
+int partBits = 1;
+uint64_t partKeyMask = ~uint64_t(0);  // the check word and the slot within a part
+int partCount = 1;
+constinit thread_local uint64_t partBase = 0;  // this thread's part, in the key's high half
+
+uint64_t KeyInPart(uint64_t key) { return (key & partKeyMask) | partBase; }
 
 const char* const PhaseName[] = {"Opening", "Middlegame", "Endgame"};
 
@@ -92,17 +107,18 @@ void AdaptPositionalMargin(int deviation) {
 int Evaluate(const Position* p) {
     ++evalProbes;
     EvalEntry entry;
-    if (evalCache.Probe(p->HashKey, &entry)) {
+    const uint64_t key = KeyInPart(p->HashKey);
+    if (evalCache.Probe(key, &entry)) {
         ++evalHits;
         return entry.score;
     }
     entry.score = Evaluation<true>(p);
-    evalCache.Store(p->HashKey, entry);
+    evalCache.Store(key, entry);
     return entry.score;
 }
 
 void PrefetchEvaluation(uint64_t key, uint64_t pawnKey) {
-    evalCache.Prefetch(key);
+    evalCache.Prefetch(KeyInPart(key));
     PrefetchPawnEntry(pawnKey);
 }
 
@@ -137,5 +153,26 @@ void GamePhase(const Position* p) {
     positionalMargin = 2000;
 }
 
-int AllocateEvalCache(int bits) { return evalCache.Allocate(bits); }
-void ReleaseEvalCache() { evalCache.Release(); }
+int AllocateEvalCache(int bits) {
+    evalCacheBits = evalCache.Allocate(bits);
+    SplitEvalCache(1);
+    return evalCacheBits;
+}
+
+void ReleaseEvalCache() {
+    evalCache.Release();
+    evalCacheBits = 1;
+    SplitEvalCache(1);
+}
+
+void SplitEvalCache(int threads) {
+    partBits = evalCacheBits;
+    partCount = 1;
+    while (partCount < threads && partBits > MinPartBits) {
+        partCount *= 2;
+        partBits--;
+    }
+    partKeyMask = (((uint64_t(1) << partBits) - 1) << 32) | 0xffffffffu;
+}
+
+void UseEvalCachePart(int thread) { partBase = uint64_t(thread & (partCount - 1)) << (32 + partBits); }

@@ -39,6 +39,13 @@ void GamePhase(const Position* p);
 int AllocateEvalCache(int bits);
 // Gives the table back (at the end of the process).
 void ReleaseEvalCache();
+// Divides the evaluation cache into a part for each of threads search
+// threads (as many as its size allows; threads beyond share them); one
+// thread uses it whole. Runs before the helpers start.
+void SplitEvalCache(int threads);
+// The calling thread, search thread number thread (the master is 0),
+// evaluates in its own part of the cache from now on.
+void UseEvalCachePart(int thread);
 
 // The last steps of an evaluation, on the raw sum s:
 // four fifths of s (toward zero) in bishop endings with bishops of opposite colours;

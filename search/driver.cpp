@@ -41,9 +41,11 @@ int Think(Position* p) {
     GamePhase(p);
     tableAge = (tableAge + 1) % 64;
     if (searchReporter) searchReporter->started();
+    SplitEvalCache(numCPUs);
     StartHelpers(p);
 
     Counter::UseSlot(0);
+    UseEvalCachePart(0);
     SearchData* sd = NewSearchData(p);
     sd->isMaster = true;
     RootSearch(sd);
@@ -76,6 +78,7 @@ void StartHelpers(const Position* p) {
                 [sd](int margin, int slot) {
                     positionalMargin = margin;
                     Counter::UseSlot(slot);
+                    UseEvalCachePart(slot);
                     RootSearch(sd);
                 },
                 int(positionalMargin), helperCount + 1);

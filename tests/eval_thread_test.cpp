@@ -64,4 +64,30 @@ TEST(EvaluationThreads, SharedCachesGiveTheOneThreadValues) {
     AllocatePawnHash(15);
 }
 
+// With helpers each search thread evaluates in a part of the cache of its
+// own: what one thread stored is not found by another, and is by itself.
+// Undivided, the cache is one for all.
+TEST(EvaluationThreads, SearchThreadsKeepTheirOwnPartsOfTheCache) {
+    verbosity = 0;
+    AllocateEvalCache(15);
+    PositionPtr p = MakePosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -");
+    const auto hitsAfterHelper = [&](int threads) {
+        GamePhase(p.get());
+        SplitEvalCache(threads);
+        std::thread helper([&] {
+            UseEvalCachePart(1);
+            Evaluate(p.get());
+        });
+        helper.join();
+        UseEvalCachePart(0);
+        const int hits = evalHits;
+        Evaluate(p.get());
+        Evaluate(p.get());
+        return evalHits - hits;
+    };
+    EXPECT_EQ(hitsAfterHelper(4), 1);
+    EXPECT_EQ(hitsAfterHelper(1), 2);
+    SplitEvalCache(1);
+}
+
 }  // namespace
