@@ -59,9 +59,10 @@ public:
     // Asks the processor to bring key's slot closer, for a probe soon.
     void Prefetch(uint64_t key) const { __builtin_prefetch(SlotOf(key)); }
 
-    // Marks every slot empty; runs while no other thread uses the cache.
-    void Clear() {
-        for (uint64_t i = 0; i <= mask; i++) {
+    // Marks every slot empty, or the first count slots only (the rest not
+    // probed until they are cleared); runs while no other thread uses the cache.
+    void Clear(uint64_t count = ~uint64_t(0)) {
+        for (uint64_t i = 0; i <= mask && i < count; i++) {
             Word& first = slots[i * Words];
             first.store((first.load(std::memory_order_relaxed) & 0xffffffffu) | EmptyWord, std::memory_order_relaxed);
         }

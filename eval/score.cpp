@@ -1,5 +1,6 @@
 #include "eval/score.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/tables.h"
@@ -35,6 +36,11 @@ int evalCacheBits = 1;
 // A key is moved into the thread's part by replacing the high bits of its
 // slot number; the check word stays. Parts are no smaller than this:
 constexpr int MinPartBits = 10;
+// and no larger than this (256 KB), whatever the cache's size: a larger part
+// no longer stays in the processor's cache, so that every probe waits for
+// memory, for hardly more hits (one thread searched the same tree 20 %
+// slower with 16 MB than with 256 KB). The rest of a larger cache is unused.
+constexpr int MaxPartBits = 15;
 int partBits = 1;
 uint64_t partKeyMask = ~uint64_t(0);  // the check word and the slot within a part
 int partCount = 1;
@@ -141,7 +147,7 @@ void GamePhase(const Position* p) {
     pawnSquare[Black][E7] -= 160;
 
     ClearPawnHash();
-    evalCache.Clear();
+    evalCache.Clear(uint64_t(partCount) << partBits);
 
     currentPhase = PhaseMiddlegame;
     if (total >= 38) {
@@ -172,6 +178,7 @@ void SplitEvalCache(int threads) {
         partCount *= 2;
         partBits--;
     }
+    partBits = std::min(partBits, MaxPartBits);
     partKeyMask = (((uint64_t(1) << partBits) - 1) << 32) | 0xffffffffu;
 }
 

@@ -40,8 +40,8 @@ int AllocateEvalCache(int bits);
 // Gives the table back (at the end of the process).
 void ReleaseEvalCache();
 // Divides the evaluation cache into a part for each of threads search
-// threads (as many as its size allows; threads beyond share them); one
-// thread uses it whole. Runs before the helpers start.
+// threads (as many as its size allows; threads beyond share them), of at
+// most 2^15 slots each. Runs before GamePhase empties the parts in use.
 void SplitEvalCache(int threads);
 // The calling thread, search thread number thread (the master is 0),
 // evaluates in its own part of the cache from now on.

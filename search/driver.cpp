@@ -38,10 +38,10 @@ int Think(Position* p) {
     if (count == 1 && searchMode != ModeAnalyze) return moves[0];
 
     SetDeadlines(now, budget);
+    SplitEvalCache(numCPUs);
     GamePhase(p);
     tableAge = (tableAge + 1) % 64;
     if (searchReporter) searchReporter->started();
-    SplitEvalCache(numCPUs);
     StartHelpers(p);
 
     Counter::UseSlot(0);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,34 @@ TEST_F(Evaluation, CachesAreTransparent) {
     }
     AllocateEvalCache(15);
     AllocatePawnHash(15);
+}
+
+// A thread uses at most 2^15 slots of a larger cache: two positions whose
+// slot numbers differ only above the fifteenth bit share a slot and replace
+// each other.
+TEST_F(Evaluation, ALargeCacheIsUsedInPartsOf32768Slots) {
+    AllocateEvalCache(18);
+    // Slot number in the whole cache and position, by slot number in a part.
+    std::map<uint64_t, std::pair<uint64_t, std::string>> seen;
+    std::string a, b;
+    for (uint64_t seed = 1; seed <= 200 && b.empty(); seed++)
+        RandomGame(seed, 100, [&](Position* p, int) {
+            const uint64_t slot = (p->HashKey >> 32) & ((1 << 18) - 1);
+            auto [it, fresh] = seen.try_emplace(slot & 0x7fff, slot, FenOf(p));
+            if (!fresh && it->second.first != slot && b.empty()) {
+                a = it->second.second;
+                b = FenOf(p);
+            }
+        });
+    ASSERT_FALSE(b.empty()) << "no two positions share a part's slot";
+    PositionPtr pa = MakePosition(a), pb = MakePosition(b);
+    GamePhase(pa.get());
+    Evaluate(pa.get());
+    Evaluate(pb.get());
+    const int hits = evalHits;
+    Evaluate(pa.get());
+    EXPECT_EQ(evalHits, hits);
+    AllocateEvalCache(15);
 }
 
 // An entry is returned only for the key it was stored for: two positions

@@ -72,8 +72,8 @@ TEST(EvaluationThreads, SearchThreadsKeepTheirOwnPartsOfTheCache) {
     AllocateEvalCache(15);
     PositionPtr p = MakePosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -");
     const auto hitsAfterHelper = [&](int threads) {
-        GamePhase(p.get());
         SplitEvalCache(threads);
+        GamePhase(p.get());
         std::thread helper([&] {
             UseEvalCachePart(1);
             Evaluate(p.get());
