@@ -5,6 +5,7 @@
 // it fails the key check instead of giving a mixture of two entries.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -59,10 +60,9 @@ public:
     // Asks the processor to bring key's slot closer, for a probe soon.
     void Prefetch(uint64_t key) const { __builtin_prefetch(SlotOf(key)); }
 
-    // Marks every slot empty, or the first count slots only (the rest not
-    // probed until they are cleared); runs while no other thread uses the cache.
-    void Clear(uint64_t count = ~uint64_t(0)) {
-        for (uint64_t i = 0; i <= mask && i < count; i++) {
+    // Marks every slot in use empty; runs while no other thread uses the cache.
+    void Clear() {
+        for (uint64_t i = 0; i <= mask; i++) {
             Word& first = slots[i * Words];
             first.store((first.load(std::memory_order_relaxed) & 0xffffffffu) | EmptyWord, std::memory_order_relaxed);
         }
@@ -83,7 +83,7 @@ public:
                       static_cast<unsigned long long>(count * sizeof(Entry) / 1024));
             if (slots != initial) delete[] slots;
             slots = table;
-            mask = count - 1;
+            mask = allocatedMask = count - 1;
             for (uint64_t i = 0; i < count * Words; i++)
                 slots[i].store(i % Words ? 0 : EmptyWord, std::memory_order_relaxed);
             return b;
@@ -96,8 +96,13 @@ public:
     void Release() {
         if (slots != initial) delete[] slots;
         slots = initial;
-        mask = 1;
+        mask = allocatedMask = 1;
     }
+
+    // Probes, stores and Clear keep to the first 2^bits slots (all of a
+    // smaller table); the rest of the table stays allocated, unused, until
+    // a later call takes it in again (cleared first, before it is probed).
+    void Use(int bits) { mask = std::min(allocatedMask, (uint64_t(1) << bits) - 1); }
 
 private:
     template <size_t... I>
@@ -117,4 +122,5 @@ private:
     Word initial[2 * Words];
     Word* slots;
     uint64_t mask = 1;
+    uint64_t allocatedMask = 1;
 };

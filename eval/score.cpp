@@ -147,7 +147,7 @@ void GamePhase(const Position* p) {
     pawnSquare[Black][E7] -= 160;
 
     ClearPawnHash();
-    evalCache.Clear(uint64_t(partCount) << partBits);
+    evalCache.Clear();
 
     currentPhase = PhaseMiddlegame;
     if (total >= 38) {
@@ -172,13 +172,11 @@ void ReleaseEvalCache() {
 }
 
 void SplitEvalCache(int threads) {
-    partBits = evalCacheBits;
-    partCount = 1;
-    while (partCount < threads && partBits > MinPartBits) {
-        partCount *= 2;
-        partBits--;
-    }
-    partBits = std::min(partBits, MaxPartBits);
+    int countBits = 0;
+    while ((1 << countBits) < threads && evalCacheBits - countBits > MinPartBits) countBits++;
+    partCount = 1 << countBits;
+    partBits = std::min(evalCacheBits - countBits, MaxPartBits);
+    evalCache.Use(countBits + partBits);
     partKeyMask = (((uint64_t(1) << partBits) - 1) << 32) | 0xffffffffu;
 }
 

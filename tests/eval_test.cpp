@@ -186,32 +186,51 @@ TEST_F(Evaluation, CachesAreTransparent) {
     AllocatePawnHash(15);
 }
 
-// A thread uses at most 2^15 slots of a larger cache: two positions whose
-// slot numbers differ only above the fifteenth bit share a slot and replace
-// each other.
-TEST_F(Evaluation, ALargeCacheIsUsedInPartsOf32768Slots) {
-    AllocateEvalCache(18);
-    // Slot number in the whole cache and position, by slot number in a part.
-    std::map<uint64_t, std::pair<uint64_t, std::string>> seen;
-    std::string a, b;
-    for (uint64_t seed = 1; seed <= 200 && b.empty(); seed++)
-        RandomGame(seed, 100, [&](Position* p, int) {
-            const uint64_t slot = (p->HashKey >> 32) & ((1 << 18) - 1);
-            auto [it, fresh] = seen.try_emplace(slot & 0x7fff, slot, FenOf(p));
-            if (!fresh && it->second.first != slot && b.empty()) {
-                a = it->second.second;
-                b = FenOf(p);
-            }
-        });
-    ASSERT_FALSE(b.empty()) << "no two positions share a part's slot";
-    PositionPtr pa = MakePosition(a), pb = MakePosition(b);
-    GamePhase(pa.get());
-    Evaluate(pa.get());
-    Evaluate(pb.get());
-    const int hits = evalHits;
-    Evaluate(pa.get());
-    EXPECT_EQ(evalHits, hits);
-    AllocateEvalCache(15);
+// Of a larger table each cache uses 2^15 slots (the evaluation cache 2^15 a
+// thread): two positions whose slot numbers differ only above the fifteenth
+// bit share a slot and replace each other.
+TEST_F(Evaluation, ALargeCacheIsUsedIn32768Slots) {
+    struct Case {
+        const char* name;
+        int (*allocate)(int bits);
+        uint64_t (*key)(const Position* p);
+        void (*look)(const Position* p);
+        Counter* hits;
+    };
+    const Case cases[] = {
+        {"evaluation cache", AllocateEvalCache, [](const Position* p) { return p->HashKey; },
+         [](const Position* p) { Evaluate(p); }, &evalHits},
+        {"pawn hash", AllocatePawnHash, [](const Position* p) { return p->PawnKey; },
+         [](const Position* p) {
+             PawnInfo info;
+             PawnStructure(p, &info);
+         },
+         &pawnHits},
+    };
+    for (const Case& c : cases) {
+        c.allocate(18);
+        // Slot number in the whole table and position, by slot number in the used part.
+        std::map<uint64_t, std::pair<uint64_t, std::string>> seen;
+        std::string a, b;
+        for (uint64_t seed = 1; seed <= 200 && b.empty(); seed++)
+            RandomGame(seed, 100, [&](Position* p, int) {
+                const uint64_t slot = (c.key(p) >> 32) & ((1 << 18) - 1);
+                auto [it, fresh] = seen.try_emplace(slot & 0x7fff, slot, FenOf(p));
+                if (!fresh && it->second.first != slot && b.empty()) {
+                    a = it->second.second;
+                    b = FenOf(p);
+                }
+            });
+        ASSERT_FALSE(b.empty()) << c.name << ": no two positions share a slot of the used part";
+        PositionPtr pa = MakePosition(a), pb = MakePosition(b);
+        GamePhase(pa.get());
+        c.look(pa.get());
+        c.look(pb.get());
+        const long long hits = *c.hits;
+        c.look(pa.get());
+        EXPECT_EQ(*c.hits, hits) << c.name;
+        c.allocate(15);
+    }
 }
 
 // An entry is returned only for the key it was stored for: two positions
