@@ -17,8 +17,8 @@ static_assert(sizeof(PawnEntry) == 32);
 
 constinit Cache<PawnEntry> pawnHash("pawn hash");
 // Of a larger table the pawn hash uses 2^15 slots (1 MB): a search meets far
-// fewer pawn structures, and a larger table no longer stays in the
-// processor's cache (one thread searched the same tree 5 % slower with 16 MB).
+// fewer pawn structures, a larger table no longer stays in the processor's
+// cache, and the whole of it would be emptied at every search start.
 constexpr int UsedPawnBits = 15;
 
 constexpr int IsolatedPawn[8] = {-70, -80, -90, -100, -100, -90, -80, -70};
