@@ -8,6 +8,7 @@
 #include "eval/recognizers.h"
 #include "eval/score.h"
 #include "search/exchange.h"
+#include "search/finished.h"
 #include "search/matethreat.h"
 #include "search/movepick.h"
 #include "search/quiesce.h"
@@ -68,12 +69,17 @@ bool Settles(int bound, int score, int alpha, int beta) {
     return bound == TransExact || (bound == TransLower && score >= beta) || (bound == TransUpper && score <= alpha);
 }
 
-// Every PathCheckInterval nodes of a thread: whether a node on its path of
-// two plies or more has been finished by another thread. The unwinding to
-// the one nearest the root then begins; it returns the other's result.
+// Every PathCheckInterval nodes of a thread: whether its iteration, or a
+// node on its path of two plies or more, has been finished by another
+// thread. The unwinding to the root, or to the node nearest it, then
+// begins; a node returns the other's result.
 bool PathFinishedElsewhere(SearchData* sd) {
     if (--sd->pathCheckCountdown >= 0) return false;
     sd->pathCheckCountdown = PathCheckInterval;
+    if (FinishedIterations() >= sd->iteration) {
+        sd->unwindPly = 0;
+        return true;
+    }
     for (int ply = 1; ply < sd->ply; ply++) {
         const PathNode& node = sd->path[ply];
         if (node.depth < 2 * OnePly) continue;

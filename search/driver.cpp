@@ -8,6 +8,7 @@
 #include "eval/score.h"
 #include "base/output.h"
 #include "search/control.h"
+#include "search/finished.h"
 #include "search/report.h"
 #include "search/rootmoves.h"
 #include "search/search.h"
@@ -42,6 +43,7 @@ int Think(Position* p) {
     GamePhase(p);
     tableAge = (tableAge + 1) % 64;
     if (searchReporter) searchReporter->started();
+    ForgetFinishedIterations();
     StartHelpers(p);
 
     Counter::UseSlot(0);

@@ -8,6 +8,7 @@
 #include "eval/pawns.h"
 #include "eval/score.h"
 #include "search/alphabeta.h"
+#include "search/finished.h"
 #include "search/movepick.h"
 #include "search/quiesce.h"
 #include "search/report.h"
@@ -67,6 +68,12 @@ void BuildLine(Position* p, int rootMove, PrincipalVariation& pv) {
 // that leaves its own king in check is none, and changes nothing.
 void TakePonderMove(const PrincipalVariation& pv) {
     if (pv.length > 2 || (pv.length == 2 && !pv.endsIllegal)) ponderMove = pv.moves[1];
+}
+
+// Moves the root move at from to index to, those between down by one.
+void BringForward(int* moves, long long* counts, int from, int to) {
+    std::rotate(moves + to, moves + from, moves + from + 1);
+    std::rotate(counts + to, counts + from, counts + from + 1);
 }
 
 // Seconds since the search began, for bestMoveTime.
@@ -168,6 +175,7 @@ int RootSearch(SearchData* sd) {
 
     if (count && MoveIsQuiet(moves[0])) UpdateKillers(sd, moves[0]);
     int lastMate = 0;
+    FinishedIteration finished;
     const int lastIteration = searchLimits.depth > 0 ? std::min(searchLimits.depth, MaxIteration) : MaxIteration;
 
     // The master's time rules, asked whether iteration cut may be cut short
@@ -185,6 +193,8 @@ int RootSearch(SearchData* sd) {
         sd->selDepth = 0;
         const long long iterationStart = ReadMilliseconds();
         bool smooth = true;
+        // Stopped, or the iteration finished by another thread.
+        auto interrupted = [&] { return abortSearch || sd->unwindPly == 0; };
         // Searches moves[line..] for the line's move and score; false when stopped.
         auto searchLine = [&](int line) {
             const bool best = line == 0;
@@ -192,6 +202,10 @@ int RootSearch(SearchData* sd) {
             bool first = true;
             bool stopped = false;
             for (int i = line; i < count && !stopped; i++) {
+                if (FinishedIterations() >= n) {
+                    sd->unwindPly = 0;
+                    return false;
+                }
                 sd->rootMoveIndex = i;
                 int move = moves[i];
                 int depth = (n - 2) * OnePly;
@@ -209,10 +223,10 @@ int RootSearch(SearchData* sd) {
                     if (best) smooth = false;
                     if (root && showThinking) report(line, n, score, BoundLower, &move, 1, false);
                     int s = searchMove(score, score + WideningStep, PvNode);
-                    if (abortSearch) return false;
+                    if (interrupted()) return false;
                     if (s >= score + WideningStep) {
                         s = searchMove(s, Infinity, PvNode);
-                        if (abortSearch) return false;
+                        if (interrupted()) return false;
                     }
                     score = s;
                     return true;
@@ -221,7 +235,7 @@ int RootSearch(SearchData* sd) {
                 int score = searchMove(alpha, beta, first ? PvNode : CutNode);
                 bool established = false;
                 int slot = i;  // where the move stands in the list afterwards
-                if (abortSearch) {
+                if (interrupted()) {
                     stopped = true;
                 } else if (first) {
                     if (score <= alpha) {
@@ -229,8 +243,8 @@ int RootSearch(SearchData* sd) {
                         if (root && showThinking) report(line, n, score, BoundUpper, &move, 1, false);
                         if (master && best) rootFailLow = 1;
                         int s = searchMove(score - WideningStep, score, PvNode);
-                        if (!abortSearch && s <= score - WideningStep) s = searchMove(-Infinity, s, PvNode);
-                        stopped = abortSearch;
+                        if (!interrupted() && s <= score - WideningStep) s = searchMove(-Infinity, s, PvNode);
+                        stopped = interrupted();
                         score = s;
                     } else if (score >= beta) {
                         stopped = !failHigh(score);
@@ -238,11 +252,7 @@ int RootSearch(SearchData* sd) {
                     established = !stopped;
                 } else if (score >= beta) {
                     // A new best move of the line: to its front, the others down by one.
-                    for (int j = i; j > line; j--) {
-                        moves[j] = moves[j - 1];
-                        counts[j] = counts[j - 1];
-                    }
-                    moves[line] = move;
+                    BringForward(moves, counts, i, line);
                     slot = line;
                     if (best && MoveIsQuiet(move)) UpdateKillers(sd, move);
                     if (master && best) {
@@ -279,12 +289,42 @@ int RootSearch(SearchData* sd) {
         };
         bool stopped = false;
         for (int line = 0; line < lines && !stopped; line++) stopped = !searchLine(line);
-        if (stopped) break;
+        if (stopped) {
+            if (abortSearch || sd->unwindPly != 0) break;
+            // Another thread has finished this iteration (or a later one):
+            // its lines are this thread's, their moves to the front of its
+            // own order, and the search goes on from there.
+            sd->unwindPly = MaxPly;
+            ReadFinishedIteration(&finished);
+            sd->iteration = n = finished.iteration;
+            if (master && finished.moves[0] != moves[0]) {
+                ponderMove = 0;
+                bestMoveTime = ElapsedSeconds();
+            }
+            for (int line = 0; line < lines; line++) {
+                int* at = std::find(moves + line, moves + count, finished.moves[line]);
+                if (at != moves + count) BringForward(moves, counts, int(at - moves), line);
+                scores[line] = finished.scores[line];
+                if (master) {
+                    PrincipalVariation& pv = searchLines[line];
+                    BuildLine(p, moves[line], pv);
+                    if (line == 0) TakePonderMove(pv);
+                    pv.score = scores[line];
+                    pv.depth = n;
+                }
+            }
+            smooth = smooth && finished.smooth;
+        }
         if (lines > 1 && OrderLines(lines, moves, counts, scores, master) && master) {
             ponderMove = 0;
             TakePonderMove(principalVariation);
             bestMoveTime = ElapsedSeconds();
         }
+        finished.iteration = n;
+        std::copy(moves, moves + lines, finished.moves);
+        std::copy(scores, scores + lines, finished.scores);
+        finished.smooth = smooth;
+        OfferFinishedIteration(finished);
 
         if (root && (showThinking || (n > 3 && IsMateScore(estimate)))) {
             if (lines > 1)

@@ -86,8 +86,9 @@ struct SearchData {
     int rootMoveIndex;
     // While helpers run, a node on this thread's path that another thread
     // has finished ends its search here: the path's nodes, the ply being
-    // unwound to (MaxPly when none), the score the node there returns, and
-    // the nodes left until the path is looked at again.
+    // unwound to (MaxPly when none, 0 when another thread has finished the
+    // iteration), the score the node there returns, and the nodes left until
+    // the path is looked at again.
     PathNode path[MaxPly];
     int unwindPly;
     int unwindScore;

@@ -4,11 +4,14 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "board/movegen.h"
 #include "search/alphabeta.h"
+#include "search/finished.h"
+#include "search/report.h"
 #include "search/scores.h"
 #include "search/searchdata.h"
 #include "search_fixture.h"
@@ -128,6 +131,9 @@ TEST_F(SearchThreadTest, ANodeAnotherThreadFinishesEndsItsSearchOnThisThread) {
         abortSearch = 1;
     });
     SearchData* sd = NewSearchData(p);
+    // The first iteration of a search that no thread has finished yet.
+    ForgetFinishedIterations();
+    sd->iteration = 1;
     int score = Search(sd, -Infinity, Infinity, depth, PvNode, false);
     const bool gaveUp = !abortSearch;
     abortSearch = 1;
@@ -139,6 +145,45 @@ TEST_F(SearchThreadTest, ANodeAnotherThreadFinishesEndsItsSearchOnThisThread) {
     EXPECT_EQ(sd->ply, 0);
     EXPECT_EQ(sd->unwindPly, MaxPly) << "nothing left to unwind";
     FreeSearchData(sd);
+    FreePosition(p);
+}
+
+// A search thread in an iteration that another thread finishes gives it up
+// within a few hundred nodes and takes the other's lines as its own. The
+// iteration here is the 30th, which would take hours; the other thread
+// offers it a moment after the search began, with a move of its own choice.
+TEST_F(SearchThreadTest, AnIterationAnotherThreadFinishesEndsItOnThisThread) {
+    const char* fen = "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -";
+    Position* p = NewPosition(fen);
+    const int offered = ParseSAN("a3", p);
+    SetFixedTime(100000);
+    searchLimits.depth = 30;
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        FinishedIteration finished{};
+        finished.iteration = 30;
+        finished.moves[0] = offered;
+        finished.scores[0] = 4321;
+        OfferFinishedIteration(finished);
+    });
+    // Ends the test, failed, if the search does not give up.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 200 && !done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        abortSearch = 1;
+    });
+    Position* copy = CopyPosition(p);
+    const int move = Think(copy);
+    const bool gaveUp = !abortSearch;
+    done = true;
+    other.join();
+    watchdog.join();
+    EXPECT_TRUE(gaveUp);
+    EXPECT_EQ(move, offered);
+    EXPECT_EQ(principalVariation.moves[0], offered);
+    EXPECT_EQ(principalVariation.score, 4321);
+    EXPECT_EQ(principalVariation.depth, 30);
+    FreePosition(copy);
     FreePosition(p);
 }
 
