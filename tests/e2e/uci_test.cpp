@@ -384,7 +384,9 @@ TEST(Uci, ThreadsSearchTogetherAndStopTogether) {
     kiv.Send("setoption name Threads value 4\nposition startpos moves d2d4\n");
     for (int i = 0; i < 3; i++) {
         kiv.Send("go infinite\n");
-        ASSERT_TRUE(kiv.WaitFor("info depth 5 ")) << i;
+        // Depth 5 or a later one: when helpers finish iterations ahead of
+        // the master, it takes over the deepest and leaves out those between.
+        ASSERT_FALSE(kiv.WaitForPattern("info depth ([5-9]|[1-9][0-9]) ").empty()) << i;
         kiv.Send("isready\nstop\n");
         EXPECT_TRUE(kiv.WaitFor("readyok\n", 3000)) << i;
         EXPECT_FALSE(kiv.WaitForPattern("bestmove [a-h][1-8][a-h][1-8]", 3000).empty()) << i;
