@@ -70,6 +70,16 @@ void TakePonderMove(const PrincipalVariation& pv) {
     if (pv.length > 2 || (pv.length == 2 && !pv.endsIllegal)) ponderMove = pv.moves[1];
 }
 
+// The master's record of a line found at depth: its principal variation
+// from the table, its score, and for the best line the move to ponder on.
+void RecordLine(Position* p, int line, int move, int score, int depth) {
+    PrincipalVariation& pv = searchLines[line];
+    BuildLine(p, move, pv);
+    if (line == 0) TakePonderMove(pv);
+    pv.score = score;
+    pv.depth = depth;
+}
+
 // Moves the root move at from to index to, those between down by one.
 void BringForward(int* moves, long long* counts, int from, int to) {
     std::rotate(moves + to, moves + from, moves + from + 1);
@@ -269,11 +279,7 @@ int RootSearch(SearchData* sd) {
                 if (established) {
                     scores[line] = score;
                     if (master) {
-                        PrincipalVariation& pv = searchLines[line];
-                        BuildLine(p, moves[line], pv);
-                        if (best) TakePonderMove(pv);
-                        pv.score = score;
-                        pv.depth = n;
+                        RecordLine(p, line, moves[line], score, n);
                         if (root && showThinking) reportLine(line, n, score);
                     }
                     alpha = score;
@@ -305,13 +311,7 @@ int RootSearch(SearchData* sd) {
                 int* at = std::find(moves + line, moves + count, finished.moves[line]);
                 if (at != moves + count) BringForward(moves, counts, int(at - moves), line);
                 scores[line] = finished.scores[line];
-                if (master) {
-                    PrincipalVariation& pv = searchLines[line];
-                    BuildLine(p, moves[line], pv);
-                    if (line == 0) TakePonderMove(pv);
-                    pv.score = scores[line];
-                    pv.depth = n;
-                }
+                if (master) RecordLine(p, line, moves[line], scores[line], n);
             }
             smooth = smooth && finished.smooth;
         }
