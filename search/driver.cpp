@@ -43,7 +43,6 @@ int Think(Position* p) {
     GamePhase(p);
     tableAge = (tableAge + 1) % 64;
     if (searchReporter) searchReporter->started();
-    ForgetFinishedIterations();
     StartHelpers(p);
 
     Counter::UseSlot(0);
@@ -54,6 +53,7 @@ int Think(Position* p) {
     int best = sd->bestMove;
     FreeSearchData(sd);
     StopHelpers();
+    ForgetFinishedIterations();
     return best;
 }
 

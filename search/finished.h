@@ -14,7 +14,9 @@ struct FinishedIteration {
     bool smooth;                 // the best line's move and score held throughout
 };
 
-// No iteration finished: at the start of every search, before helpers run.
+// No iteration finished: at the end of every search, once its helpers have
+// stopped, so that the next search, and a node searched outside one, starts
+// without one.
 void ForgetFinishedIterations();
 // The deepest iteration finished in this search; 0 for none.
 int FinishedIterations();
