@@ -118,7 +118,10 @@ TEST_F(SearchTest, SearchesAtTheEndOfTheGameHistory) {
             MakeMove(p, rookMoves[(i / 2) % 2]);
     }
     ASSERT_EQ(p->Ply, MaxGamePly);
-    SetFixedTime(2);
+    // To a fixed depth, not a time: a search stopped while a new best move
+    // fails high plays that move before its line is built.
+    SetFixedTime(100000);
+    searchLimits.depth = 16;
     Position* copy = CopyPosition(p);
     int move = Think(copy);
     FreePosition(copy);
