@@ -15,6 +15,7 @@
 #include "frontend/state.h"
 #include "frontend/thinking.h"
 #include "search/control.h"
+#include "search/driver.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "tablebase/probe.h"
@@ -47,6 +48,12 @@ int main(int argc, char** argv) {
     ReadConfigFile();
     ReadCommandLine(argc, argv);
     PrintBanner();
+    // However many threads the settings ask for, the search runs no more
+    // than the processors it may have (30 threads on 15 took 1.17× the time
+    // of 15, 45 threads up to 2.2×).
+    const int processors = UsableProcessors();
+    LimitSearchThreads(processors);
+    if (numCPUs > processors) Print(0, "    Threads: %d, the processors Kiv may run on here.\n\n", processors);
     AllocateHashTables();
     TbInitialize(tbPath);
     InitRecognizers();

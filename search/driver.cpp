@@ -1,5 +1,8 @@
 #include "search/driver.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -19,8 +22,20 @@ namespace {
 
 std::thread* helperThreads = nullptr;
 int helperCount = 0;
+int threadLimit = 0;
+
+// The threads a search runs: numCPUs, but no more than the limit.
+int SearchThreads() { return threadLimit > 0 ? std::min<int>(numCPUs, threadLimit) : int(numCPUs); }
 
 }  // namespace
+
+int UsableProcessors() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void LimitSearchThreads(int threads) { threadLimit = threads; }
 
 int Think(Position* p) {
     bestMoveTime = 0;
@@ -39,7 +54,7 @@ int Think(Position* p) {
     if (count == 1 && searchMode != ModeAnalyze) return moves[0];
 
     SetDeadlines(now, budget);
-    SplitEvalCache(numCPUs);
+    SplitEvalCache(SearchThreads());
     GamePhase(p);
     tableAge = (tableAge + 1) % 64;
     if (searchReporter) searchReporter->started();
@@ -59,8 +74,9 @@ int Think(Position* p) {
 
 void StartHelpers(const Position* p) {
     if (helperThreads) StopHelpers();
-    if (numCPUs < 2) return;
-    int wanted = numCPUs - 1;
+    const int threads = SearchThreads();
+    if (threads < 2) return;
+    int wanted = threads - 1;
     helperThreads = new (std::nothrow) std::thread[wanted];
     if (!helperThreads) {
         Print(0, "Cannot allocate memory for helpers.\n");

@@ -8,3 +8,10 @@ int Think(Position* p);
 void StartHelpers(const Position* p);
 // Stops and joins the helper threads, if any run.
 void StopHelpers();
+
+// The processors this process may run on.
+int UsableProcessors();
+// A search runs at most this many threads, whatever numCPUs asks (0: no
+// limit, the default). Threads beyond the processors they get only make the
+// search slower: each adds to the tree, none adds processor time.
+void LimitSearchThreads(int threads);

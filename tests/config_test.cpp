@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <string>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include "frontend/config.h"
@@ -173,6 +174,13 @@ TEST(CommandLine, ValuesAreReadOrRefusedAloud) {
     banner = Replies(RunScript("", nullptr, With({}, {"-cpu", "999"})))[0];
     EXPECT_NE(banner.find("At most 256 CPUs; using 256.\n"), std::string::npos) << banner;
     EXPECT_NE(banner.find("(256 CPUs)"), std::string::npos) << banner;
+    // More than the processors the engine may run on: it says how many threads it searches with.
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    const std::string limit = "Threads: " + std::to_string(CPU_COUNT(&allowed)) + ", the processors Kiv may run on here.\n";
+    EXPECT_NE(banner.find(limit), std::string::npos) << banner;
+    banner = Replies(RunScript("", nullptr, With({}, {"-cpu", "1"})))[0];
+    EXPECT_EQ(banner.find("Threads: "), std::string::npos) << banner;
 }
 
 // An interface that talks a protocol sees no start-up text, the messages

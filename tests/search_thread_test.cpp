@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,6 +11,7 @@
 
 #include "board/movegen.h"
 #include "search/alphabeta.h"
+#include "search/driver.h"
 #include "search/finished.h"
 #include "search/report.h"
 #include "search/scores.h"
@@ -108,6 +110,41 @@ TEST_F(SearchThreadTest, StopHelpersWithoutHelpersIsHarmless) {
     StopHelpers();
     FreePosition(p);
     EXPECT_EQ(RunningThreads(before), before);
+}
+
+// A limit below numCPUs is the number of threads that search; without one
+// every thread asked for runs.
+TEST_F(SearchThreadTest, NoMoreThreadsThanTheLimitSearch) {
+    int before = ThreadsBefore();
+    Position* p = NewPosition("r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -");
+    numCPUs = 6;
+    for (int limit : {3, 1, 8, 0}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limit);
+        LimitSearchThreads(limit);
+        abortSearch = 0;
+        StartHelpers(p);
+        EXPECT_EQ(CountTasks(), before + (limit == 0 ? 6 : std::min(limit, 6)) - 1);
+        StopHelpers();
+        EXPECT_EQ(RunningThreads(before), before);
+    }
+    FreePosition(p);
+}
+
+// The processors are those the process may run on, not those the machine has.
+TEST(SearchThreads, UsableProcessorsAreThoseOfTheAffinityMask) {
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+    EXPECT_EQ(UsableProcessors(), CPU_COUNT(&original));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+        if (CPU_ISSET(cpu, &original)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(UsableProcessors(), 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
 }
 
 // A thread deep in a node that another thread finishes gives its search up

@@ -112,6 +112,7 @@ public:
     KivSession& operator=(const KivSession&) = delete;
 
     const std::string& Dir() const { return dir_; }
+    pid_t Pid() const { return pid_; }
 
     // Writes the text, reading the engine's output meanwhile: an engine
     // blocked on a full output pipe would never take the rest of its input.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sched.h>
+
 #include <chrono>
 #include <initializer_list>
 #include <random>
@@ -393,6 +396,44 @@ TEST(Uci, ThreadsSearchTogetherAndStopTogether) {
     }
     EndsCleanly(kiv);
     EXPECT_EQ(kiv.ReadFile("stderr.txt"), "");
+}
+
+// Threads asked for beyond the processors the engine may run on are not
+// started: run on one processor and on two (where there are two), a
+// four-thread search keeps one thread and two.
+TEST(Uci, NoMoreSearchThreadsThanProcessors) {
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+    for (int processors : {1, 2}) {
+        if (processors > CPU_COUNT(&original)) continue;
+        SCOPED_TRACE(testing::Message() << processors << " processors");
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < processors; cpu++)
+            if (CPU_ISSET(cpu, &original)) {
+                CPU_SET(cpu, &some);
+                taken++;
+            }
+        // The engine inherits the mask of the thread that starts it.
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        KivSession kiv;
+        ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
+        StartUci(kiv);
+        kiv.Send("setoption name Threads value 4\nposition startpos moves d2d4\ngo infinite\n");
+        ASSERT_TRUE(kiv.WaitFor("info depth 3 ", 5000));
+        int threads = 0;
+        if (DIR* tasks = opendir(("/proc/" + std::to_string(kiv.Pid()) + "/task").c_str())) {
+            while (dirent* entry = readdir(tasks))
+                if (entry->d_name[0] != '.') threads++;
+            closedir(tasks);
+        }
+        // ThreadSanitizer's runtime starts a thread of its own beside the first one made.
+        EXPECT_GE(threads, processors);
+        EXPECT_LE(threads, processors + (SanitizedBuild ? 1 : 0));
+        kiv.Send("stop\n");
+        EXPECT_FALSE(kiv.WaitForPattern("bestmove [a-h][1-8][a-h][1-8]", 3000).empty());
+        EndsCleanly(kiv);
+    }
 }
 
 // Random lines of UCI: every command with good, missing and malformed
