@@ -420,7 +420,9 @@ TEST(Uci, NoMoreSearchThreadsThanProcessors) {
         ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
         StartUci(kiv);
         kiv.Send("setoption name Threads value 4\nposition startpos moves d2d4\ngo infinite\n");
-        ASSERT_TRUE(kiv.WaitFor("info depth 3 ", 5000));
+        // Depth 3 or a later one: a starved master can take over a helper's
+        // deeper iteration and leave out those between.
+        ASSERT_FALSE(kiv.WaitForPattern("info depth ([3-9]|[1-9][0-9]) ").empty());
         int threads = 0;
         if (DIR* tasks = opendir(("/proc/" + std::to_string(kiv.Pid()) + "/task").c_str())) {
             while (dirent* entry = readdir(tasks))
