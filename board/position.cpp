@@ -6,6 +6,7 @@
 #include "board/attacks.h"
 #include "board/keys.h"
 #include "board/notation.h"
+#include "base/memory.h"
 #include "base/output.h"
 #include "search/matethreat.h"
 
@@ -162,9 +163,9 @@ bool MayPlacePiece(const Position* p, int sq, int code) {
 }
 
 Position* NewPosition(const char* text) {
-    auto* p = static_cast<Position*>(calloc(1, sizeof(Position)));
+    auto* p = AllocateLines<Position>(1);
     if (!p) OutOfMemory("Cannot allocate Position.\n");
-    p->GameLog = static_cast<GameLogEntry*>(calloc(GameLogSize, sizeof(GameLogEntry)));
+    p->GameLog = AllocateLines<GameLogEntry>(GameLogSize);
     if (!p->GameLog) OutOfMemory("Cannot allocate GameLog.\n");
     p->LogTop = p->GameLog;
     SetupPosition(p, text);
@@ -174,10 +175,10 @@ Position* NewPosition(const char* text) {
 }
 
 Position* CopyPosition(const Position* p) {
-    auto* q = static_cast<Position*>(malloc(sizeof(Position)));
+    auto* q = AllocateLines<Position>(1);
     if (!q) OutOfMemory("Cannot allocated Position.\n");
     *q = *p;
-    q->GameLog = static_cast<GameLogEntry*>(malloc(GameLogSize * sizeof(GameLogEntry)));
+    q->GameLog = AllocateLines<GameLogEntry>(GameLogSize);
     if (!q->GameLog) OutOfMemory("Cannot allocate GameLog.\n");
     memcpy(q->GameLog, p->GameLog, GameLogSize * sizeof(GameLogEntry));
     q->LogTop = q->GameLog + (p->LogTop - p->GameLog);

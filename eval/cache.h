@@ -1,5 +1,5 @@
 // The two evaluation caches (pawn hash, evaluation cache): one slot per key,
-// always replaced, shared by all search threads without locks. A slot is a
+// always replaced, used by all search threads without locks. A slot is a
 // few 64-bit words read and written one by one; its check word is stored
 // mixed with the other words, so a slot read while another thread rewrites
 // it fails the key check instead of giving a mixture of two entries.
@@ -15,6 +15,13 @@
 #include <utility>
 
 #include "base/output.h"
+
+// While helpers run, each search thread keeps its entries in a part of each
+// cache of its own (Cache::Split): slots that all threads rewrote moved
+// between the processors' caches at nearly every evaluation, and a thread's
+// small part stays in its processor's cache. The calling thread's part, the
+// same number in both caches (the master's is 0):
+inline constinit thread_local unsigned cachePart = 0;
 
 // Score field of an empty slot; real scores never take this value
 // (evaluations are multiples of 16, pawn scores stay far below it).
@@ -83,7 +90,8 @@ public:
                       static_cast<unsigned long long>(count * sizeof(Entry) / 1024));
             if (slots != initial) delete[] slots;
             slots = table;
-            mask = allocatedMask = count - 1;
+            allocatedBits = b;
+            Undivided(b);
             for (uint64_t i = 0; i < count * Words; i++)
                 slots[i].store(i % Words ? 0 : EmptyWord, std::memory_order_relaxed);
             return b;
@@ -96,13 +104,24 @@ public:
     void Release() {
         if (slots != initial) delete[] slots;
         slots = initial;
-        mask = allocatedMask = 1;
+        allocatedBits = 1;
+        Undivided(1);
     }
 
-    // Probes, stores and Clear keep to the first 2^bits slots (all of a
-    // smaller table); the rest of the table stays allocated, unused, until
-    // a later call takes it in again (cleared first, before it is probed).
-    void Use(int bits) { mask = std::min(allocatedMask, (uint64_t(1) << bits) - 1); }
+    // Divides the table into a part for each of threads search threads (as
+    // many as the table holds with parts of 2^minPartBits slots or more;
+    // threads beyond share them), each of at most 2^maxPartBits slots. Probes,
+    // stores and Clear keep to the parts; the rest of the table stays
+    // allocated, unused, until a later split takes it in again (cleared
+    // first, before it is probed). Runs while no search thread uses the cache.
+    void Split(int threads, int minPartBits, int maxPartBits) {
+        int countBits = 0;
+        while ((1 << countBits) < threads && allocatedBits - countBits > minPartBits) countBits++;
+        partBits = std::min(allocatedBits - countBits, maxPartBits);
+        partMask = (uint64_t(1) << partBits) - 1;
+        partCountMask = (1u << countBits) - 1;
+        mask = (uint64_t(1) << (countBits + partBits)) - 1;
+    }
 
 private:
     template <size_t... I>
@@ -116,11 +135,25 @@ private:
         return (mix ^ (mix >> 32)) & 0xffffffffu;
     }
 
-    Word* SlotOf(uint64_t key) const { return slots + ((key >> 32) & mask) * Words; }
+    // The whole table as one part.
+    void Undivided(int bits) {
+        partBits = bits;
+        partMask = mask = (uint64_t(1) << bits) - 1;
+        partCountMask = 0;
+    }
+
+    // The key's slot in the calling thread's part.
+    Word* SlotOf(uint64_t key) const {
+        uint64_t part = uint64_t(cachePart & partCountMask) << partBits;
+        return slots + (((key >> 32) & partMask) | part) * Words;
+    }
 
     const char* name;
     Word initial[2 * Words];
     Word* slots;
-    uint64_t mask = 1;
-    uint64_t allocatedMask = 1;
+    uint64_t mask = 1;  // the slots in use, those of all parts
+    int allocatedBits = 1;
+    int partBits = 1;
+    uint64_t partMask = 1;
+    unsigned partCountMask = 0;
 };

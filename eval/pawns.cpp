@@ -16,10 +16,12 @@ struct PawnEntry {
 static_assert(sizeof(PawnEntry) == 32);
 
 constinit Cache<PawnEntry> pawnHash("pawn hash");
-// Of a larger table the pawn hash uses 2^15 slots (1 MB): a search meets far
-// fewer pawn structures, a larger table no longer stays in the processor's
-// cache, and the whole of it would be emptied at every search start.
-constexpr int UsedPawnBits = 15;
+// Of a larger table the pawn hash uses 2^15 slots (1 MB) for each search
+// thread: a search meets far fewer pawn structures, a larger table no longer
+// stays in the processor's cache, and the whole of it would be emptied at
+// every search start. Parts of threads are no smaller than 2^10 slots.
+constexpr int MaxPartBits = 15;
+constexpr int MinPartBits = 10;
 
 constexpr int IsolatedPawn[8] = {-70, -80, -90, -100, -100, -90, -80, -70};
 // Indexed by a number of files (0..3); the fifth entry is never reached.
@@ -139,7 +141,9 @@ void ClearPawnHash() { pawnHash.Clear(); }
 
 int AllocatePawnHash(int bits) {
     const int allocated = pawnHash.Allocate(bits);
-    pawnHash.Use(UsedPawnBits);
+    SplitPawnHash(1);
     return allocated;
 }
+
+void SplitPawnHash(int threads) { pawnHash.Split(threads, MinPartBits, MaxPartBits); }
 void ReleasePawnHash() { pawnHash.Release(); }

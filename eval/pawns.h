@@ -43,3 +43,6 @@ void ClearPawnHash();
 int AllocatePawnHash(int bits);
 // Gives the table back (at the end of the process).
 void ReleasePawnHash();
+// Divides the pawn hash into parts for threads search threads, as
+// SplitEvalCaches (eval/score.h) does.
+void SplitPawnHash(int threads);

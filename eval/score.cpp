@@ -27,26 +27,15 @@ struct EvalEntry {
 static_assert(sizeof(EvalEntry) == 8);
 
 constinit Cache<EvalEntry> evalCache("evaluation cache");
-int evalCacheBits = 1;
 
-// While helpers run, each search thread keeps its evaluations in a part of
-// the cache of its own: slots that all threads rewrote moved between the
-// processors' caches at nearly every evaluation, a fifth of the speed at
-// four threads, and a thread's small part stays in its processor's cache.
-// A key is moved into the thread's part by replacing the high bits of its
-// slot number; the check word stays. Parts are no smaller than this:
+// Parts of the evaluation cache (one per search thread while helpers run)
+// are no smaller than this:
 constexpr int MinPartBits = 10;
 // and no larger than this (256 KB), whatever the cache's size: a larger part
 // no longer stays in the processor's cache, so that every probe waits for
 // memory, for hardly more hits (one thread searched the same tree 20 %
 // slower with 16 MB than with 256 KB). The rest of a larger cache is unused.
 constexpr int MaxPartBits = 15;
-int partBits = 1;
-uint64_t partKeyMask = ~uint64_t(0);  // the check word and the slot within a part
-int partCount = 1;
-constinit thread_local uint64_t partBase = 0;  // this thread's part, in the key's high half
-
-uint64_t KeyInPart(uint64_t key) { return (key & partKeyMask) | partBase; }
 
 const char* const PhaseName[] = {"Opening", "Middlegame", "Endgame"};
 
@@ -113,7 +102,7 @@ void AdaptPositionalMargin(int deviation) {
 int Evaluate(const Position* p) {
     ++evalProbes;
     EvalEntry entry;
-    const uint64_t key = KeyInPart(p->HashKey);
+    const uint64_t key = p->HashKey;
     if (evalCache.Probe(key, &entry)) {
         ++evalHits;
         return entry.score;
@@ -124,7 +113,7 @@ int Evaluate(const Position* p) {
 }
 
 void PrefetchEvaluation(uint64_t key, uint64_t pawnKey) {
-    evalCache.Prefetch(KeyInPart(key));
+    evalCache.Prefetch(key);
     PrefetchPawnEntry(pawnKey);
 }
 
@@ -160,24 +149,16 @@ void GamePhase(const Position* p) {
 }
 
 int AllocateEvalCache(int bits) {
-    evalCacheBits = evalCache.Allocate(bits);
-    SplitEvalCache(1);
-    return evalCacheBits;
+    const int allocated = evalCache.Allocate(bits);
+    evalCache.Split(1, MinPartBits, MaxPartBits);
+    return allocated;
 }
 
-void ReleaseEvalCache() {
-    evalCache.Release();
-    evalCacheBits = 1;
-    SplitEvalCache(1);
+void ReleaseEvalCache() { evalCache.Release(); }
+
+void SplitEvalCaches(int threads) {
+    evalCache.Split(threads, MinPartBits, MaxPartBits);
+    SplitPawnHash(threads);
 }
 
-void SplitEvalCache(int threads) {
-    int countBits = 0;
-    while ((1 << countBits) < threads && evalCacheBits - countBits > MinPartBits) countBits++;
-    partCount = 1 << countBits;
-    partBits = std::min(evalCacheBits - countBits, MaxPartBits);
-    evalCache.Use(countBits + partBits);
-    partKeyMask = (((uint64_t(1) << partBits) - 1) << 32) | 0xffffffffu;
-}
-
-void UseEvalCachePart(int thread) { partBase = uint64_t(thread & (partCount - 1)) << (32 + partBits); }
+void UseEvalCacheParts(int thread) { cachePart = thread; }

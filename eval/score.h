@@ -39,13 +39,13 @@ void GamePhase(const Position* p);
 int AllocateEvalCache(int bits);
 // Gives the table back (at the end of the process).
 void ReleaseEvalCache();
-// Divides the evaluation cache into a part for each of threads search
-// threads (as many as its size allows; threads beyond share them), of at
-// most 2^15 slots each. Runs before GamePhase empties the parts in use.
-void SplitEvalCache(int threads);
+// Divides the evaluation cache and the pawn hash into a part for each of
+// threads search threads (as many as their sizes allow; threads beyond
+// share them). Runs before GamePhase empties the parts in use.
+void SplitEvalCaches(int threads);
 // The calling thread, search thread number thread (the master is 0),
-// evaluates in its own part of the cache from now on.
-void UseEvalCachePart(int thread);
+// evaluates in its own parts of both caches from now on.
+void UseEvalCacheParts(int thread);
 
 // The last steps of an evaluation, on the raw sum s:
 // four fifths of s (toward zero) in bishop endings with bishops of opposite colours;

@@ -54,14 +54,14 @@ int Think(Position* p) {
     if (count == 1 && searchMode != ModeAnalyze) return moves[0];
 
     SetDeadlines(now, budget);
-    SplitEvalCache(SearchThreads());
+    SplitEvalCaches(SearchThreads());
     GamePhase(p);
     tableAge = (tableAge + 1) % 64;
     if (searchReporter) searchReporter->started();
     StartHelpers(p);
 
     Counter::UseSlot(0);
-    UseEvalCachePart(0);
+    UseEvalCacheParts(0);
     SearchData* sd = NewSearchData(p);
     sd->isMaster = true;
     RootSearch(sd);
@@ -96,7 +96,7 @@ void StartHelpers(const Position* p) {
                 [sd](int margin, int slot) {
                     positionalMargin = margin;
                     Counter::UseSlot(slot);
-                    UseEvalCachePart(slot);
+                    UseEvalCacheParts(slot);
                     RootSearch(sd);
                 },
                 int(positionalMargin), helperCount + 1);

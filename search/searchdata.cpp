@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/memory.h"
 #include "base/output.h"
 
 namespace {
@@ -19,7 +20,7 @@ Shared<long long>& Total(int kind) {
 
 template <typename T>
 T* Allocate(size_t count, const char* message) {
-    auto* block = static_cast<T*>(calloc(count, sizeof(T)));
+    T* block = AllocateLines<T>(count);
     if (!block) OutOfMemory(message);
     return block;
 }

@@ -64,30 +64,39 @@ TEST(EvaluationThreads, SharedCachesGiveTheOneThreadValues) {
     AllocatePawnHash(15);
 }
 
-// With helpers each search thread evaluates in a part of the cache of its
+// With helpers each search thread evaluates in parts of both caches of its
 // own: what one thread stored is not found by another, and is by itself.
-// Undivided, the cache is one for all.
-TEST(EvaluationThreads, SearchThreadsKeepTheirOwnPartsOfTheCache) {
+// Undivided, each cache is one for all.
+TEST(EvaluationThreads, SearchThreadsKeepTheirOwnPartsOfTheCaches) {
     verbosity = 0;
     AllocateEvalCache(15);
+    AllocatePawnHash(15);
     PositionPtr p = MakePosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -");
-    const auto hitsAfterHelper = [&](int threads) {
-        SplitEvalCache(threads);
+    // The hits of two evaluations (pawn structures) after a helper's one.
+    const auto hitsAfterHelper = [&](int threads, auto evaluate, const Counter& hits) {
+        SplitEvalCaches(threads);
         GamePhase(p.get());
         std::thread helper([&] {
-            UseEvalCachePart(1);
-            Evaluate(p.get());
+            UseEvalCacheParts(1);
+            evaluate();
         });
         helper.join();
-        UseEvalCachePart(0);
-        const int hits = evalHits;
-        Evaluate(p.get());
-        Evaluate(p.get());
-        return evalHits - hits;
+        UseEvalCacheParts(0);
+        const long long before = hits;
+        evaluate();
+        evaluate();
+        return hits - before;
     };
-    EXPECT_EQ(hitsAfterHelper(4), 1);
-    EXPECT_EQ(hitsAfterHelper(1), 2);
-    SplitEvalCache(1);
+    const auto evaluation = [&] { Evaluate(p.get()); };
+    const auto pawns = [&] {
+        PawnInfo info;
+        PawnStructure(p.get(), &info);
+    };
+    EXPECT_EQ(hitsAfterHelper(4, evaluation, evalHits), 1);
+    EXPECT_EQ(hitsAfterHelper(1, evaluation, evalHits), 2);
+    EXPECT_EQ(hitsAfterHelper(4, pawns, pawnHits), 1);
+    EXPECT_EQ(hitsAfterHelper(1, pawns, pawnHits), 2);
+    SplitEvalCaches(1);
 }
 
 }  // namespace
