@@ -146,4 +146,5 @@ int AllocatePawnHash(int bits) {
 }
 
 void SplitPawnHash(int threads) { pawnHash.Split(threads, MinPartBits, MaxPartBits); }
+
 void ReleasePawnHash() { pawnHash.Release(); }
