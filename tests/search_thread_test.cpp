@@ -156,6 +156,11 @@ TEST_F(SearchThreadTest, ANodeAnotherThreadFinishesEndsItsSearchOnThisThread) {
     Position* p = NewPosition(fen);
     const uint64_t key = p->HashKey;
     const int depth = 30 * OnePly;
+    // A move for the node in the table, so that it does not deepen
+    // internally first: each level of that deepening stores its result for
+    // the same position, and one that ended in the few hundred nodes before
+    // this thread looks would replace the other thread's.
+    StoreTT(2 * OnePly, key, -Infinity, Infinity, ParseSAN("a3", p), 0, false, 1);
     ShareTable(true);
     abortSearch = 0;
     std::thread other([&] {
