@@ -296,6 +296,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     }
 
     const int entryAlpha = alpha;
+    const bool wide = beta != alpha + 1;
     int childType = ChildType[nodeType];
     int reSearchType = nodeType == PvNode ? PvNode : AllNode;
     int best = -Infinity;
@@ -303,6 +304,9 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     bool bestIsEstimate = false;
     int putOffMove[MaxPutOff], putOffDepth[MaxPutOff];
     int putOffCount = 0;
+    // Where the best move stands among the put-off ones: after the first
+    // bestOrder of them in the order of the moves.
+    int bestOrder = 0;
 
     // The put-off pass's search of one move; false when the search stopped
     // or this node is being unwound.
@@ -317,7 +321,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     // What this node returns when a child's search was cut off.
     auto cutOff = [&] { return abortSearch ? best : Unwound(sd); };
     // Steps after a move's score is known; true on a beta cutoff.
-    auto settle = [&](int move, int s) {
+    auto settle = [&](int move, int s, int order) {
         if (s >= beta) {
             if (MoveIsQuiet(move)) {
                 UpdateKillers(sd, move);
@@ -331,6 +335,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         if (s > best) {
             best = s;
             bestMove = move;
+            bestOrder = order;
             bestIsEstimate = false;
             if (s > alpha) alpha = s;
         }
@@ -407,7 +412,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
             // The list is full: search this one now, as the put-off pass would.
             if (!searchPutOff(move, newDepth, &s)) return cutOff();
         }
-        if (settle(move, s)) return s;
+        if (settle(move, s, putOffCount)) return s;
     }
 
     while (putOffCount > 0) {
@@ -415,7 +420,22 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         int move = putOffMove[putOffCount];
         int s;
         if (!searchPutOff(move, putOffDepth[putOffCount], &s)) return cutOff();
-        if (settle(move, s)) return s;
+        if (settle(move, s, putOffCount)) return s;
+        // A put-off move whose search at the best's score failed low on
+        // that very score, and that came before the best in the order, is
+        // what one thread would have kept: ties go to the first move. When
+        // it does reach the score, it becomes the move the table keeps, so
+        // that the next iteration's threads go down one thread's line.
+        if (wide && s == best && !bestIsEstimate && putOffCount < bestOrder) {
+            MakeMove(p, move);
+            int atLeast = -Search(sd, -s, 1 - s, putOffDepth[putOffCount], CutNode, false);
+            UnmakeMove(p, move);
+            if (abortSearch || Unwinding(sd)) return cutOff();
+            if (atLeast >= s) {
+                bestMove = move;
+                bestOrder = putOffCount;
+            }
+        }
     }
 
     int result = bestMove ? best : inCheck ? -Infinity + sd->ply : 0;

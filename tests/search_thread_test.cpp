@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "board/makemove.h"
 #include "board/movegen.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
@@ -226,6 +227,48 @@ TEST_F(SearchThreadTest, AnIterationAnotherThreadFinishesEndsItOnThisThread) {
     EXPECT_EQ(principalVariation.score, 4321);
     EXPECT_EQ(principalVariation.depth, 30);
     FreePosition(copy);
+    FreePosition(p);
+}
+
+// Of two moves that score the same, a search keeps the one it tried first,
+// so that the threads' order of the next iteration is one thread's. A move
+// put off because another thread searched it is scored after the others,
+// and when it ties the best it still becomes the best if it came first.
+// Here Ra8 and Rb8 both mate, after a king move that the table tries first.
+TEST_F(SearchThreadTest, APutOffMoveThatTiesTheBestAndComesFirstStaysTheBest) {
+    Position* p = NewPosition("7k/6pp/8/8/8/8/1R6/R5K1 w - -");
+    const uint64_t key = p->HashKey;
+    const int depth = 2 * OnePly;
+    const int mates[2] = {ParseSAN("Ra8", p), ParseSAN("Rb8", p)};
+    // The node's best move after a search on one thread, or with the child
+    // after putOff marked as searched by another thread.
+    auto bestMove = [&](int putOff) {
+        ClearTransTable();
+        StoreTT(OnePly, key, -Infinity, Infinity, ParseSAN("Kf1", p), 0, false, 1);
+        ShareTable(putOff != 0);
+        if (putOff) {
+            MakeMove(p, putOff);
+            int move, score;
+            bool threat, marked;
+            ProbeTT(depth, p->HashKey, 2, false, &move, &threat, &score, &marked);
+            UnmakeMove(p, putOff);
+            EXPECT_TRUE(marked);
+        }
+        SearchData* sd = NewSearchData(p);
+        sd->iteration = 10;
+        abortSearch = 0;
+        int score = Search(sd, -Infinity, Infinity, depth, PvNode, false);
+        EXPECT_EQ(score, Infinity - 2);
+        FreeSearchData(sd);
+        ShareTable(false);
+        int move = 0, stored;
+        bool threat;
+        ProbeTT(depth, key, 1, false, &move, &threat, &stored);
+        return move;
+    };
+    const int first = bestMove(0);
+    ASSERT_TRUE(first == mates[0] || first == mates[1]);
+    EXPECT_EQ(bestMove(first), first);
     FreePosition(p);
 }
 
