@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "base/clock.h"
 #include "board/position.h"
 #include "eval/pawns.h"
 #include "eval/recognizers.h"

@@ -8,7 +8,6 @@
 #include "board/notation.h"
 #include "base/memory.h"
 #include "base/output.h"
-#include "search/matethreat.h"
 
 int BestMoves[EpdMoveListSize];
 int AvoidMoves[EpdMoveListSize];
@@ -292,7 +291,7 @@ void ShowMaterial(const Position* p, int side) {
 
 }  // namespace
 
-void ShowBoard(const Position* p) {
+void ShowBoard(const Position* p, const char* firstRankNote) {
     const char* frame = "        +---+---+---+---+---+---+---+---+\n";
     Print(0, "%s", frame);
     for (int rank = 7; rank >= 0; rank--) {
@@ -315,7 +314,12 @@ void ShowBoard(const Position* p) {
                 Print(0, "|   Index: %d\n", index);
                 break;
             }
-            case 0: Print(0, "|   MateThreat: %d %d\n", MateThreat(p, White), MateThreat(p, Black)); break;
+            case 0:
+                if (firstRankNote)
+                    Print(0, "|   %s\n", firstRankNote);
+                else
+                    Print(0, "|\n");
+                break;
             default: Print(0, "|\n"); break;
         }
         Print(0, "%s", frame);

@@ -59,7 +59,10 @@ void SetupPosition(Position* p, const char* text);
 // Rebuilds every derived field from Board, the two colour sets, Castle,
 // EnPassant and ToMove.
 void RecomputePosition(Position* p);
-void ShowBoard(const Position* p);
+// Prints the board diagram with the hash key, the material and the index
+// beside it, and beside the first rank firstRankNote (the layers above add
+// what they know of the position there), or nothing when it is null.
+void ShowBoard(const Position* p, const char* firstRankNote);
 // Whether set-up may put the piece (signed code) on sq: never a pawn on the
 // first or last rank, and no more of a kind than a game can reach (one king,
 // eight pawns, promoted pieces only in place of pawns, sixteen in all).

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "book/bookdb.h"
+#include "database/keyvaluedb.h"
 
 // Games counted in the temporary database before it is merged into the book.
 constexpr int GamesPerMerge = 7000;

@@ -6,7 +6,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
-#include "book/bookdb.h"
+#include "database/keyvaluedb.h"
 #include "book/bookrecord.h"
 
 // The read handle of Book.db, opened on first use; building the book closes it.

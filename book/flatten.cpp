@@ -1,6 +1,6 @@
 #include "book/flatten.h"
 
-#include "book/bookdb.h"
+#include "database/keyvaluedb.h"
 #include "book/bookprobe.h"
 #include "book/bookrecord.h"
 #include "base/output.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "book/bookdb.h"
+#include "database/keyvaluedb.h"
 
 // The handle of Learn.db, shared by lookups and the preference loader.
 extern LazyDatabase learnDb;

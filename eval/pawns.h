@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/position.h"
-#include "search/control.h"
+#include "base/shared.h"
 
 // Summary of the pawn skeleton, cached with its score in the pawn hash and
 // read by the passed-pawn, king-shelter and piece terms.

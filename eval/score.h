@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board/position.h"
-#include "search/control.h"
+#include "base/shared.h"
 
 // Revision identification of the evaluation, shown in the banner.
 extern const char ScoreVersion[];

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "base/clock.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/clock.h"
 #include "base/text.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -15,6 +16,7 @@
 #include "frontend/input.h"
 #include "base/output.h"
 #include "frontend/state.h"
+#include "records/boardview.h"
 #include "records/pgnwrite.h"
 #include "search/driver.h"
 #include "search/exchange.h"
@@ -50,7 +52,7 @@ bool PerftInterrupted() {
 
 }  // namespace
 
-void HandleShow(char*) { ShowBoard(currentPosition); }
+void HandleShow(char*) { ShowBoardWithThreats(currentPosition); }
 
 void HandleMoves(char*) {
     Position* p = currentPosition;
@@ -103,7 +105,7 @@ void HandleName(char* argument) {
 
 void HandleEdit(char*) {
     EditPosition(currentPosition, false);
-    ShowBoard(currentPosition);
+    ShowBoardWithThreats(currentPosition);
 }
 
 void HandlePerft(char* argument) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "base/clock.h"
 #include "board/keys.h"
 #include "book/learning.h"
 #include "eval/recognizers.h"

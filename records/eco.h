@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "book/bookdb.h"
+#include "database/keyvaluedb.h"
 
 // The lookup handle of Eco.db, opened on first use.
 extern LazyDatabase ecoDb;

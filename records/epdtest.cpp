@@ -12,6 +12,7 @@
 #include "base/output.h"
 #include "base/text.h"
 #include "records/annotatedpgn.h"
+#include "records/boardview.h"
 #include "records/inputfile.h"
 #include "records/pgnread.h"
 #include "search/control.h"
@@ -69,7 +70,7 @@ void RunProblem(const char* line, const char* text, int lineNumber, FILE* unsolv
         return;
     }
     tally.problems++;
-    ShowBoard(p);
+    ShowBoardWithThreats(p);
     // A search left in another mode by the game would not stop by time.
     searchMode = ModeNormal;
     int move = Think(p);
@@ -149,7 +150,7 @@ void AnnotateGames(const char* fileName, int sides, const char* outName) {
             int move = ParseSAN(word, p);
             // Games longer than the history allows end their annotation here.
             if (!move || p->Ply >= MaxGamePly) continue;
-            ShowBoard(p);
+            ShowBoardWithThreats(p);
             Print(0, "%s(%d): ", p->ToMove == White ? "White" : "Black", p->Ply / 2 + 1);
             Print(0, "%s\n", MoveToSAN(p, move));
             SearchLine line;

@@ -1,7 +1,5 @@
 #include "search/control.h"
 
-#include <chrono>
-
 Shared<int> searchMode{ModeNormal};
 Shared<int> abortSearch;
 Shared<int> pollInterval;
@@ -27,10 +25,3 @@ Shared<int> numCPUs;
 SearchLimits searchLimits;
 
 bool TimedSearch() { return searchMode == ModeNormal && !searchLimits.infinite; }
-
-long long ReadMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-unsigned ReadClock() { return static_cast<unsigned>(ReadMilliseconds() / 10); }

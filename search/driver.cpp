@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/clock.h"
 #include "board/movegen.h"
 #include "eval/score.h"
 #include "base/output.h"

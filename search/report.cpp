@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/clock.h"
 #include "search/control.h"
 #include "search/searchdata.h"
 #include "search/timecontrol.h"

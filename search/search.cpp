@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/clock.h"
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/status.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "board/position.h"
-#include "search/control.h"
+#include "base/shared.h"
 
 extern int tbMaxMen;  // largest man count of the tables found, 0 for none
 // Probes that passed the piece-count test, and those that found a value.

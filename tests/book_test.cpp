@@ -15,7 +15,7 @@
 #include "board/keys.h"
 #include "board/movegen.h"
 #include "book/bookbuild.h"
-#include "book/bookdb.h"
+#include "database/keyvaluedb.h"
 #include "book/bookprobe.h"
 #include "book/bookrecord.h"
 #include "book/flatten.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/clock.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "frontend/input.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "book/bookbuild.h"
-#include "book/bookdb.h"
+#include "database/keyvaluedb.h"
 #include "book/bookrecord.h"
 #include "book/flatten.h"
 #include "book/learning.h"

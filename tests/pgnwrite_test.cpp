@@ -7,7 +7,7 @@
 #include <string>
 
 #include "board/makemove.h"
-#include "book/bookdb.h"
+#include "database/keyvaluedb.h"
 #include "random_games.h"
 #include "records/pgnread.h"
 #include "records/pgnwrite.h"

@@ -14,7 +14,7 @@
 #include "board/keys.h"
 #include "board/movegen.h"
 #include "board/status.h"
-#include "book/bookdb.h"
+#include "database/keyvaluedb.h"
 #include "book/polyglot.h"
 #include "book/polyglotkey.h"
 #include "records_testing.h"

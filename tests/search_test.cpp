@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/clock.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "random_games.h"

@@ -4,13 +4,14 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board/position.h"
+#include "records/boardview.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSetUp();
     std::string text = FuzzText(data, size);
     Position* p = NewPosition(text.c_str());
-    ShowBoard(p);
+    ShowBoardWithThreats(p);
     int moves[MaxMoves];
     int count = GenLegal(p, moves);
     for (int i = 0; i < count; i++) {

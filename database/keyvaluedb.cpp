@@ -1,4 +1,4 @@
-#include "book/bookdb.h"
+#include "database/keyvaluedb.h"
 
 #include <cerrno>
 #include <cstdio>
