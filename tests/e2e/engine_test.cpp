@@ -76,7 +76,8 @@ std::string ShownPonderMove(KivSession& kiv) {
     return line.substr(3, line.find(' ', 3) - 3);
 }
 
-// Whether the binary's search plays moves at all: these tests wait for it.
+// Whether the console shows the engine's move after a "go": every test here
+// waits for moves, and fails at once without them.
 bool EngineCanPlay() {
     static const bool plays = RunScript("easy\nlevel fixed/0\ngo\n").find("\033[7mWhite(1): ") != std::string::npos;
     return plays;
@@ -84,9 +85,7 @@ bool EngineCanPlay() {
 
 class Engine : public testing::Test {
 protected:
-    void SetUp() override {
-        if (!EngineCanPlay()) GTEST_SKIP() << "this build's search plays no moves yet";
-    }
+    void SetUp() override { ASSERT_TRUE(EngineCanPlay()) << "the console shows no move after go"; }
 };
 
 void StartXboard(KivSession& kiv, const std::string& level = "40 1 0") {

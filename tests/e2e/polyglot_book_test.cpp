@@ -18,13 +18,9 @@ namespace {
 constexpr const char* PolyglotProgram = "/usr/games/polyglot";
 constexpr const char* UciEngine = "/usr/games/stockfish";
 
-// The shared master games, beside the main checkout or beside the worktrees.
-std::string MasterGames() {
-    for (const char* path : {KIV_SOURCE_DIR "/../shared/data/pgn/masters.pgn",
-                             KIV_SOURCE_DIR "/../../shared/data/pgn/masters.pgn"})
-        if (access(path, R_OK) == 0) return path;
-    return "";
-}
+// A sample of master games in the repository: enough for a book line of
+// more than eight plies.
+constexpr const char* MasterGames = KIV_SOURCE_DIR "/data/masters_sample.pgn";
 
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
@@ -88,11 +84,9 @@ std::vector<std::string> ToSan(const std::vector<std::string>& coordinates) {
 TEST(PolyglotBookGame, KivPlaysTheMasterBookAsPolyglotReadsItAndLeavesItWhereItEnds) {
     if (access(PolyglotProgram, X_OK) != 0 || access(UciEngine, X_OK) != 0)
         GTEST_SKIP() << "polyglot or its engine is not installed";
-    std::string games = MasterGames();
-    if (games.empty()) GTEST_SKIP() << "the shared master games are not there";
     ScratchDirectory scratch;
     const std::string& dir = scratch.Path();
-    ASSERT_TRUE(RunInDir(dir, std::string(PolyglotProgram) + " make-book -pgn '" + games + "' -bin masters.bin"));
+    ASSERT_TRUE(RunInDir(dir, std::string(PolyglotProgram) + " make-book -pgn '" + MasterGames + "' -bin masters.bin"));
     std::vector<std::string> expected = ToSan(PolyglotBookLine(dir, "masters.bin"));
     ASSERT_GE(expected.size(), 8u);
 
