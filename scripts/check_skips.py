@@ -28,7 +28,8 @@ def main():
     except (OSError, ElementTree.ParseError) as error:
         print(f"{suite}: cannot read the test results {junit}: {error}")
         return 1
-    skipped = [(case.get("name"), skip_reason(case.findtext("system-out") or ""))
+    # A parameterised test's name ends in "  # GetParam() = ..." after its own.
+    skipped = [(case.get("name").split("  # ")[0], skip_reason(case.findtext("system-out") or ""))
                for case in cases if case.get("status") == "notrun"]
     unexpected = [name for name, _ in skipped if name not in expected]
     for name, reason in skipped:
@@ -40,7 +41,7 @@ def main():
         print(f"{suite}: {len(unexpected)} unexpected skip(s); install what they need "
               f"(scripts/packages.sh) or mend the test.")
         return 1
-    print(f"{suite}: no unexpected skips ({len(skipped)} expected).")
+    print(f"{suite}: no unexpected skip ({len(skipped)} expected skip(s)).")
     return 0
 
 

@@ -100,6 +100,30 @@ uint64_t KeyOf(const char* fen) {
     return key;
 }
 
+// Every set of castling rights in the initial position: the published key
+// of that position (all four rights) without the published RandomCastle
+// entries of the rights it lacks. Only a position with one right of a
+// side tells that side's short and long entries apart.
+TEST(PolyglotKey, EachSetOfCastlingRightsCarriesThePublishedEntries) {
+    constexpr uint64_t InitialKey = 0x463b96181691fc9c;
+    const struct {
+        char letter;
+        uint64_t entry;  // Random64[768 + offset]: white short 0, white long 1, black short 2, black long 3
+    } rights[4] = {{'K', 0x31D71DCE64B2C310}, {'Q', 0xF165B587DF898190}, {'k', 0xA57E6339DD2CF3A0},
+                   {'q', 0x1EF6E6DBB1961EC9}};
+    for (int set = 0; set < 16; set++) {
+        std::string letters;
+        uint64_t key = InitialKey;
+        for (int i = 0; i < 4; i++) {
+            if (set & (1 << i)) letters += rights[i].letter;
+            else key ^= rights[i].entry;
+        }
+        if (letters.empty()) letters = "-";
+        const std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w " + letters + " - 0 1";
+        EXPECT_EQ(KeyOf(fen.c_str()), key) << fen;
+    }
+}
+
 class PolyglotBookTest : public ScratchDirTest {
 protected:
     void SetUp() override {
