@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds Kiv and runs every test: a Release build, the same built with clang,
 # then the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the threaded tests under ThreadSanitizer. A test that skips fails the
-# run unless it is one of the expected skips below; every skip is listed
-# with its reason.
+# then the tests that start search threads or processes (label "concurrent")
+# under ThreadSanitizer. A test that skips fails the run unless it is one of
+# the expected skips below; every skip is listed with its reason.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"
@@ -40,5 +40,5 @@ run_suite() {  # build directory, ctest arguments..., -- expected skips... -- cm
 run_suite build -- -- -DCMAKE_BUILD_TYPE=Release -DKIV_BENCH=ON
 run_suite build-clang -- -- -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIV_BENCH=OFF
 run_suite build-asan -- "${sanitizer_skips[@]}" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZE=address,undefined -DKIV_BENCH=OFF
-run_suite build-tsan -R 'Thread' -- "${sanitizer_skips[@]}" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZE=thread -DKIV_BENCH=OFF
+run_suite build-tsan -L concurrent -- "${sanitizer_skips[@]}" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZE=thread -DKIV_BENCH=OFF
 echo "All tests passed, with no unexpected skip."

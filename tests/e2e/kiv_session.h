@@ -106,6 +106,15 @@ public:
         }
         if (in_ >= 0 && in_ != out_) close(in_);
         if (out_ >= 0) close(out_);
+        // A sanitizer's report from the engine fails the test that ran it,
+        // whatever the test checks.
+        const std::string errors = ReadFile("stderr.txt");
+        for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "WARNING: ThreadSanitizer",
+                                   "runtime error: "})
+            if (errors.find(report) != std::string::npos) {
+                ADD_FAILURE() << "the engine's sanitizer report:\n" << errors;
+                break;
+            }
     }
 
     KivSession(const KivSession&) = delete;
