@@ -45,6 +45,7 @@ const Command commandTable[] = {
     {"quit", HandleQuit, true, false, "quit Kiv"},
     {"save", HandleSave, false, false, "save game to PGN file"},
     {"show", HandleShow, true, false, "display current position"},
+    {"strength", HandleStrength, false, false, "play at an Elo, or at full strength"},
     {"test", HandleTest, false, false, "run EPD test suite"},
     {"time", HandleTime, true, false, "set time (xboard)"},
     {"uci", HandleUci, false, false, "switch to the UCI protocol"},

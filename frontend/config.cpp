@@ -12,6 +12,7 @@
 #include "eval/pawns.h"
 #include "eval/score.h"
 #include "frontend/input.h"
+#include "frontend/options.h"
 #include "base/output.h"
 #include "frontend/state.h"
 #include "records/inputfile.h"
@@ -88,6 +89,12 @@ void SetCpuCount(const char* text) {
     numCPUs = static_cast<int>(count);
 }
 
+// A setting that an option row also sets, read as the row reads it.
+void ApplyOptionSetting(const char* option, const char* key, const char* value) {
+    if (const char* error = ApplyOption(*FindOption(option, false), value))
+        Print(0, "Can't take the setting %s=%s (%s); keeping it as it was.\n", key, value, error);
+}
+
 void ApplySetting(const char* key, const char* value) {
     if (strcmp(key, "ht") == 0)
         SetHashSize(value);
@@ -103,6 +110,12 @@ void ApplySetting(const char* key, const char* value) {
         SetPolyglotBestMove(strcmp(value, "best") == 0);
     else if (strcmp(key, "overhead") == 0)
         moveOverhead = TextToInt(value, 0, MaxMoveOverhead);
+    else if (strcmp(key, "limitstrength") == 0)
+        ApplyOptionSetting("UCI_LimitStrength", key, value);
+    else if (strcmp(key, "elo") == 0)
+        ApplyOptionSetting("UCI_Elo", key, value);
+    else if (strcmp(key, "strengthseed") == 0)
+        ApplyOptionSetting("Strength Seed", key, value);
 }
 
 bool ReadSettings(const char* file) {

@@ -16,6 +16,7 @@
 #include "search/driver.h"
 #include "search/rootmoves.h"
 #include "search/timecontrol.h"
+#include "strength/strength.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void PlayMove(Position* game, int move) {
 int SearchCopy(const Position* p, int mode) {
     searchMode = mode;
     Position* copy = CopyPosition(p);
-    int move = Think(copy);
+    int move = ThinkAtStrength(copy);
     FreePosition(copy);
     return move;
 }
@@ -118,7 +119,7 @@ int Ponder(Position* game) {
     // A book answer to the expected move needs no thinking ahead.
     if (!bookEnabled || reply->BookMisses[reply->ToMove] >= BookMissLimit || !ChooseOpeningMove(reply)) {
         searchMode = ModePonder;
-        answer = Think(reply);
+        answer = ThinkAtStrength(reply);
     }
     FreePosition(reply);
     if (searchMode == ModeAborted) return 0;

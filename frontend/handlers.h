@@ -31,6 +31,7 @@ void HandleTime(char* argument);
 void HandleOtim(char* argument);
 void HandleSt(char* argument);
 void HandleXboard(char* argument);
+void HandleStrength(char* argument);
 
 // Game records, the opening book and test suites.
 void HandleLoad(char* argument);

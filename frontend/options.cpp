@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
+#include "base/output.h"
 #include "book/polyglot.h"
 #include "frontend/config.h"
 #include "frontend/state.h"
@@ -13,6 +15,7 @@
 #include "search/rootmoves.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
+#include "strength/strength.h"
 
 namespace {
 
@@ -77,6 +80,21 @@ const char* SetTablebases(int, const char* path) {
     return nullptr;
 }
 
+const char* SetLimitStrength(int on, const char*) {
+    strengthSetting.limited = on;
+    return nullptr;
+}
+
+const char* SetElo(int elo, const char*) {
+    strengthSetting.elo = elo;
+    return nullptr;
+}
+
+const char* SetStrengthSeed(int seed, const char*) {
+    strengthSetting.seed = static_cast<uint32_t>(seed);
+    return nullptr;
+}
+
 // A whole integer (blanks around it allowed) within [low, high].
 const char* ReadNumber(const char* text, int low, int high, int* value) {
     if (!text) return "a number is needed";
@@ -109,6 +127,12 @@ const EngineOption engineOptions[] = {
     {"Ponder", OptionCheck, OfferUci, 0, 1, [] { return int(ponderOption); }, nullptr, SetPonder},
     {"Clear Hash", OptionButton, OfferXboard | OfferUci, 0, 0, nullptr, nullptr, ClearHash},
     {"MultiPV", OptionSpin, OfferXboard | OfferUci, 1, MaxSearchLines, SearchLines, nullptr, SetLines},
+    {"UCI_LimitStrength", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(strengthSetting.limited); },
+     nullptr, SetLimitStrength},
+    {"UCI_Elo", OptionSpin, OfferXboard | OfferUci, MinElo, MaxElo, [] { return strengthSetting.elo; }, nullptr, SetElo,
+     true},
+    {"Strength Seed", OptionSpin, OfferXboard | OfferUci, 0, INT_MAX, [] { return int(strengthSetting.seed); },
+     nullptr, SetStrengthSeed},
     {nullptr, OptionButton, 0, 0, 0, nullptr, nullptr, nullptr},
 };
 
@@ -122,7 +146,17 @@ const char* ApplyOption(const EngineOption& option, const char* value) {
     int number = 0;
     switch (option.kind) {
         case OptionSpin:
-            if (const char* error = ReadNumber(value, option.low, option.high, &number)) return error;
+            if (option.clamps) {
+                if (const char* error = ReadNumber(value, INT_MIN, INT_MAX, &number)) return error;
+                if (number < option.low || number > option.high) {
+                    int taken = std::clamp(number, option.low, option.high);
+                    Print(0, "%s %d is out of range (%d to %d); using %d.\n", option.name, number, option.low,
+                          option.high, taken);
+                    number = taken;
+                }
+            } else if (const char* error = ReadNumber(value, option.low, option.high, &number)) {
+                return error;
+            }
             return option.set(number, nullptr);
         case OptionCheck:
             if (value && (strcmp(value, "1") == 0 || strcasecmp(value, "true") == 0))

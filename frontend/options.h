@@ -28,6 +28,9 @@ struct EngineOption {
     // Applies a value already checked against kind and range (a button's is
     // ignored); an error text, or nullptr when it took effect.
     const char* (*set)(int number, const char* text);
+    // A spin value beyond the range is taken as the nearest end, and said
+    // so, instead of being refused.
+    bool clamps = false;
 };
 
 // Ends with a row whose name is nullptr.
@@ -38,5 +41,5 @@ const EngineOption* FindOption(const char* name, bool ignoreCase);
 // Applies a value given as text: a number for a spin, 0/1 or false/true for
 // a check, any text (blanks kept) for a string or path, nothing for a
 // button. An error text when the value is refused (nothing changed), else
-// nullptr.
+// nullptr; a clamped spin prints the value it takes.
 const char* ApplyOption(const EngineOption& option, const char* value);

@@ -1,5 +1,6 @@
 // Handlers that steer the engine's searches and its clock.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -8,10 +9,12 @@
 #include "base/text.h"
 #include "frontend/handlers.h"
 #include "frontend/input.h"
+#include "frontend/options.h"
 #include "base/output.h"
 #include "frontend/state.h"
 #include "frontend/xboard.h"
 #include "search/timecontrol.h"
+#include "strength/strength.h"
 
 namespace {
 
@@ -152,4 +155,27 @@ void HandleSt(char* argument) {
 void HandleXboard(char*) {
     EnterXboardMode();
     signal(SIGINT, SIG_IGN);
+}
+
+void HandleStrength(char* argument) {
+    char* cursor = argument;
+    const char* elo = NextToken(" \t", &cursor);
+    const char* seed = NextToken(" \t", &cursor);
+    if (elo && strcmp(elo, "off") == 0 && !seed) {
+        strengthSetting.limited = false;
+    } else if (elo) {
+        int value;
+        if (!ReadInt(elo, INT_MIN, INT_MAX, &value) || ApplyOption(*FindOption("UCI_Elo", false), elo) ||
+            (seed && ApplyOption(*FindOption("Strength Seed", false), seed))) {
+            Print(0, "Usage: strength [off | ELO [SEED]] (ELO from %d to %d)\n", MinElo, MaxElo);
+            return;
+        }
+        strengthSetting.limited = true;
+    }
+    if (!strengthSetting.limited)
+        Print(0, "Strength: full\n");
+    else if (strengthSetting.seed)
+        Print(0, "Strength: %d Elo, seed %u\n", strengthSetting.elo, strengthSetting.seed);
+    else
+        Print(0, "Strength: %d Elo\n", strengthSetting.elo);
 }

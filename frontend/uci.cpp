@@ -21,6 +21,7 @@
 #include "search/rootmoves.h"
 #include "search/search.h"
 #include "search/timecontrol.h"
+#include "strength/strength.h"
 
 namespace {
 
@@ -353,7 +354,7 @@ bool HandleGo(const Words& words, size_t at) {
         if (!go.searchMoves.empty()) SetRootMoves(go.searchMoves.data(), static_cast<int>(go.searchMoves.size()));
         ponderMove = 0;
         Position* copy = CopyPosition(game);
-        move = Think(copy);
+        move = ThinkAtStrength(copy);
         FreePosition(copy);
         AllowAllRootMoves();
     }

@@ -59,6 +59,15 @@ struct SearchLimits {
     // No time rule and no mate found ends the search, only a limit above or
     // a stop from the front end (go infinite; go ponder until ponderhit).
     bool infinite = false;
+    // No iteration begins once the search has searched this many nodes, so
+    // that its lines are those of whole iterations (a weaker level's budget).
+    long long iterationNodes = 0;
+    // At most this many search threads, whatever numCPUs asks.
+    int threads = 0;
+    // The engine's own timed search answers no sooner than this share of
+    // its target time after it began (or after a ponder hit): the time the
+    // search leaves of it is waited out, reading input. 0: no wait.
+    double thinkShare = 0;
 };
 extern SearchLimits searchLimits;
 

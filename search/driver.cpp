@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -25,8 +26,34 @@ std::thread* helperThreads = nullptr;
 int helperCount = 0;
 int threadLimit = 0;
 
-// The threads a search runs: numCPUs, but no more than the limit.
-int SearchThreads() { return threadLimit > 0 ? std::min<int>(numCPUs, threadLimit) : int(numCPUs); }
+// The threads a search runs: numCPUs, but no more than the limits.
+int SearchThreads() {
+    int threads = threadLimit > 0 ? std::min<int>(numCPUs, threadLimit) : int(numCPUs);
+    return searchLimits.threads > 0 ? std::min(threads, searchLimits.threads) : threads;
+}
+
+// How long to sleep between two looks at the input while a search waits.
+constexpr int WaitStep = 5;
+
+// After a search that ended on its own: waits until its share of the target
+// time has passed since the search began or the ponder hit came, reading
+// input all the while. Pondering waits for the hit (or the input that ends
+// it); other searches do not wait.
+void AwaitThinkTime(const SearchData* sd) {
+    const double share = searchLimits.thinkShare;
+    if (share <= 0) return;
+    for (;;) {
+        if (TimedSearch()) {
+            long long from = hitTime;
+            if (ReadMilliseconds() >= from + static_cast<long long>(share * static_cast<double>(softLimit - from)))
+                return;
+        } else if (searchMode != ModePonder) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(WaitStep));
+        if (PollInput(sd) > 0) return;
+    }
+}
 
 }  // namespace
 
@@ -40,7 +67,8 @@ void LimitSearchThreads(int threads) { threadLimit = threads; }
 
 int Think(Position* p) {
     bestMoveTime = 0;
-    principalVariation.length = 0;
+    // No line of an earlier search stays: a line of length 0 was not found.
+    for (int i = 0; i < SearchLines(); i++) searchLines[i].length = 0;
     long long now = ReadMilliseconds();
     searchStart = now;
     currentTime = now;
@@ -67,8 +95,10 @@ int Think(Position* p) {
     sd->isMaster = true;
     RootSearch(sd);
     int best = sd->bestMove;
-    FreeSearchData(sd);
+    const bool endedByItself = !abortSearch;
     StopHelpers();
+    if (endedByItself) AwaitThinkTime(sd);
+    FreeSearchData(sd);
     ForgetFinishedIterations();
     return best;
 }

@@ -31,6 +31,17 @@ long long nextInputCheck = 0;
 // the engine has run from that time.
 long long lastQuietInput = 0;
 
+// Asks the front end's input at time now: 1 or 0 from it, -1 when it left
+// the search to the time rules.
+int AskInput(const SearchData* sd, long long now) {
+    if (searchInput) {
+        int answer = searchInput(sd);
+        if (answer >= 0) return answer;
+    }
+    lastQuietInput = now;
+    return -1;
+}
+
 bool LimitReached(const SearchData* sd, long long nodes, long long now) {
     if (searchLimits.nodes > 0 && nodes >= searchLimits.nodes) return true;
     return TimedSearch() && now >= stopTime && sd->iteration >= FirstTimedIteration;
@@ -51,13 +62,16 @@ int PollSearch(const SearchData* sd) {
     if (inputDue || now >= nextInputCheck) {
         nextPoll = total + pollInterval;
         nextInputCheck = now + InputCheckInterval;
-        if (searchInput) {
-            int answer = searchInput(sd);
-            if (answer >= 0) return answer;
-        }
-        lastQuietInput = now;
+        int answer = AskInput(sd, now);
+        if (answer >= 0) return answer;
     }
     return LimitReached(sd, total, now);
+}
+
+int PollInput(const SearchData* sd) {
+    long long now = ReadMilliseconds();
+    currentTime = now;
+    return AskInput(sd, now);
 }
 
 int PonderHit() {

@@ -91,6 +91,10 @@ extern int (*searchInput)(const SearchData* sd);
 // searchInput every pollInterval nodes, and at least every few milliseconds.
 int PollSearch(const SearchData* sd);
 
+// The front end's input asked at once, as PollSearch asks it, for a search
+// that waits without searching: 1 to stop, 0 to go on, -1 left to the time.
+int PollInput(const SearchData* sd);
+
 // A ponder hit, from a front end's searchInput: the pondering search goes
 // on as the engine's own timed search, with the clocks the interface set
 // while it pondered and deadlines that count the engine's time from now.

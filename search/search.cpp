@@ -356,6 +356,7 @@ int RootSearch(SearchData* sd) {
         }
         if (searchMode == ModePuzzle && n > 4) break;
         if (searchLimits.nodes > 0 && TotalNodes() >= searchLimits.nodes) break;
+        if (searchLimits.iterationNodes > 0 && TotalNodes() >= searchLimits.iterationNodes) break;
         // An iteration begun too late to search its first move before the
         // soft limit is not begun.
         const bool cannotFinish = now + (now - iterationStart) * IterationGrowth > softLimit;

@@ -64,7 +64,8 @@ TEST(ManPage, NamesEveryCommandOptionAndConfigurationKey) {
     for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it, ++options)
         EXPECT_TRUE(Has(words, (*it)[2].str())) << (*it)[2].str();
     EXPECT_GE(options, 4);
-    for (const char* key : {"ht", "cpu", "tbpath", "autosave", "polyglot", "polyglotchoice", "overhead"}) {
+    for (const char* key : {"ht", "cpu", "tbpath", "autosave", "polyglot", "polyglotchoice", "overhead",
+                            "limitstrength", "elo", "strengthseed"}) {
         bool found = false;
         for (const std::string& w : words) found = found || w.rfind(std::string(key) + "=", 0) == 0;
         EXPECT_TRUE(found) << key;

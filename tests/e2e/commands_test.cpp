@@ -72,6 +72,7 @@ constexpr const char* HelpListing =
     "quit. . . . . . quit Kiv\n"
     "save. . . . . . save game to PGN file\n"
     "show. . . . . . display current position\n"
+    "strength. . . . play at an Elo, or at full strength\n"
     "test. . . . . . run EPD test suite\n"
     "time. . . . . . set time (xboard)\n"
     "uci . . . . . . switch to the UCI protocol\n"

@@ -1,0 +1,57 @@
+#include "strength/level.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct LevelRow {
+    int elo;
+    StrengthLevel level;
+};
+
+// The rows the Elo of a setting is interpolated between (node budgets on a
+// logarithmic scale). The last row's budget is about what full strength
+// searches in a move at 60 s + 0.6 s; at MaxElo itself no budget applies.
+constexpr LevelRow LevelRows[] = {
+    {MinElo, {40, 6, 400, 4000, 0.35}},
+    {1000, {120, 6, 300, 3200, 0.40}},
+    {1200, {350, 5, 220, 2600, 0.45}},
+    {1400, {1000, 5, 160, 2000, 0.50}},
+    {1600, {3000, 4, 110, 1500, 0.55}},
+    {1800, {10000, 4, 75, 1100, 0.60}},
+    {2000, {35000, 3, 50, 800, 0.65}},
+    {2200, {120000, 3, 30, 500, 0.70}},
+    {2400, {500000, 2, 15, 250, 0.75}},
+    {MaxElo, {8000000, 1, 0, 0, 0.80}},
+};
+constexpr int RowCount = sizeof LevelRows / sizeof LevelRows[0];
+
+static_assert(LevelRows[0].elo == MinElo && LevelRows[RowCount - 1].elo == MaxElo);
+
+constexpr bool RowsAscend() {
+    for (int i = 1; i < RowCount; i++)
+        if (LevelRows[i].elo <= LevelRows[i - 1].elo || LevelRows[i].level.nodes <= LevelRows[i - 1].level.nodes)
+            return false;
+    return true;
+}
+static_assert(RowsAscend(), "rows in ascending Elo, each with a larger budget");
+
+double Between(double low, double high, double t) { return low + (high - low) * t; }
+
+}  // namespace
+
+StrengthLevel LevelForElo(int elo) {
+    elo = std::clamp(elo, MinElo, MaxElo);
+    if (elo == MaxElo) return {0, 1, 0, 0, 0};
+    int i = 1;
+    while (LevelRows[i].elo < elo) i++;
+    const LevelRow& low = LevelRows[i - 1];
+    const LevelRow& high = LevelRows[i];
+    double t = static_cast<double>(elo - low.elo) / (high.elo - low.elo);
+    StrengthLevel a = low.level, b = high.level;
+    double nodes = std::exp(Between(std::log(static_cast<double>(a.nodes)), std::log(static_cast<double>(b.nodes)), t));
+    return {std::llround(nodes), static_cast<int>(std::lround(Between(a.lines, b.lines, t))),
+            static_cast<int>(std::lround(Between(a.spread, b.spread, t))),
+            static_cast<int>(std::lround(Between(a.maxLoss, b.maxLoss, t))), Between(a.thinkShare, b.thinkShare, t)};
+}
