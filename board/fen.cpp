@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/tables.h"
 
 namespace {
 
@@ -62,18 +64,36 @@ const char* PlacementError(const char* placement, int* pieces) {
     return nullptr;
 }
 
-// The castling field: "-" or some of KQkq in this order.
-bool CastlingFieldReads(const char* field, int* rights) {
-    *rights = 0;
+// The castling field's form: "-", or castling letters with White's before
+// Black's, at most two a side, and K before Q.
+bool CastlingFieldReads(const char* field) {
     if (strcmp(field, "-") == 0) return true;
-    const char* order = "KQkq";
+    int count[2] = {};
+    char last[2] = {};
     for (const char* c = field; *c; c++) {
-        const char* at = strchr(order, *c);
-        if (!at) return false;
-        *rights |= 1 << (at - "KQkq");
-        order = at + 1;
+        if (!IsCastlingLetter(*c)) return false;
+        int side = *c >= 'a' ? Black : White;
+        if ((side == White && count[Black]) || ++count[side] > 2) return false;
+        char upper = static_cast<char>(side == White ? *c : *c - 32);
+        if (upper == 'K' && last[side] == 'Q') return false;
+        last[side] = upper;
     }
     return *field != '\0';
+}
+
+// Why the castling letters do not name rights on the board of p, one a wing;
+// null when they do.
+const char* CastlingError(const Position* p, const char* field) {
+    if (strcmp(field, "-") == 0) return nullptr;
+    int rights = 0;
+    for (const char* c = field; *c; c++) {
+        CastlingLetter right = ReadCastlingLetter(p, *c);
+        if (right.error) return right.error;
+        int mask = CastleMask[right.side][right.wing];
+        if (rights & mask) return "two castling rights on one wing";
+        rights |= mask;
+    }
+    return nullptr;
 }
 
 bool IsNumber(const char* text) {
@@ -85,7 +105,7 @@ bool IsNumber(const char* text) {
 
 }  // namespace
 
-const char* FenError(const char* text) {
+const char* FenError(const char* text, bool chess960) {
     char fields[FenFieldCount][FieldSize];
     int count = SplitFields(text, fields, FenFieldCount);
     if (count < 0) return "a field is too long";
@@ -94,8 +114,8 @@ const char* FenError(const char* text) {
     int pieces;
     if (const char* error = PlacementError(fields[0], &pieces)) return error;
     if (strcmp(fields[1], "w") != 0 && strcmp(fields[1], "b") != 0) return "the side to move is not w or b";
-    int rights;
-    if (!CastlingFieldReads(fields[2], &rights)) return "the castling field is not - or KQkq";
+    if (!CastlingFieldReads(fields[2]))
+        return chess960 ? "the castling field is not -, KQkq or rook files (HAha)" : "the castling field is not - or KQkq";
     const char* ep = fields[3];
     bool epNamed = strcmp(ep, "-") != 0;
     if (epNamed && (strlen(ep) != 2 || ep[0] < 'a' || ep[0] > 'h' || (ep[1] != '3' && ep[1] != '6')))
@@ -103,18 +123,53 @@ const char* FenError(const char* text) {
     for (int i = MinFenFields; i < count; i++)
         if (!IsNumber(fields[i])) return "the move counters are not numbers";
 
-    Position* p = NewPosition(text);
+    Position* p = NewPosition(text, chess960);
     // Set-up drops what it cannot use; anything dropped was wrong. (It also
     // empties the EPD move lists, which a text of these fields cannot fill.)
     const char* error = nullptr;
     if (CountBits(p->Pieces[White][0] | p->Pieces[Black][0]) != pieces)
         error = "more pieces of a kind than a game can have";
-    else if (p->Castle != rights)
-        error = "a castling right without its king and rook at home";
+    else if (const char* castling = CastlingError(p, fields[2]))
+        error = castling;
     else if (epNamed && !p->EnPassant)
         error = "the en-passant square is not behind a pawn that has just moved two squares";
     else if (InCheck(p, p->ToMove ^ 1))
         error = "the side not to move is in check";
     FreePosition(p);
     return error;
+}
+
+std::string PositionFen(const Position* p) {
+    std::string fen;
+    for (int rank = 7; rank >= 0; rank--) {
+        int empty = 0;
+        for (int file = 0; file < 8; file++) {
+            int code = p->Board[rank * 8 + file];
+            if (!code) {
+                empty++;
+                continue;
+            }
+            if (empty) fen += static_cast<char>('0' + empty);
+            empty = 0;
+            char letter = PieceLetter[TypeOf(code)];
+            fen += code > 0 ? letter : static_cast<char>(letter + 'a' - 'A');
+        }
+        if (empty) fen += static_cast<char>('0' + empty);
+        if (rank) fen += '/';
+    }
+    char castling[5];
+    WriteCastlingField(p, castling);
+    int setupSide = p->ToMove ^ (p->Ply & 1);
+    int moveNumber = 1 + (p->Ply + setupSide) / 2;
+    fen += p->ToMove == White ? " w " : " b ";
+    fen += castling;
+    fen += ' ';
+    if (p->EnPassant) {
+        fen += static_cast<char>('a' + FileOf(p->EnPassant));
+        fen += static_cast<char>('1' + RankOf(p->EnPassant));
+    } else {
+        fen += '-';
+    }
+    fen += ' ' + std::to_string(p->LogTop->Reversible) + ' ' + std::to_string(moveNumber);
+    return fen;
 }

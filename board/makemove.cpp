@@ -1,7 +1,5 @@
 #include "board/makemove.h"
 
-#include <array>
-
 #include "board/attacks.h"
 #include "board/keys.h"
 
@@ -43,42 +41,36 @@ constexpr struct TypeShareTable {
     }
 } TypeShares{};
 
-// The castling rights that a move from or to the square keeps: a rook that
-// leaves its corner, or is taken there, ends its right. While a right
-// stands its rook is on the corner, so neither the piece nor the side of
-// the move needs a test: for any other move from or to a corner the right
-// is gone already.
-constexpr std::array<int, 64> CornerKeeps = [] {
-    std::array<int, 64> keeps{};
-    keeps.fill(~0);
-    keeps[7] = ~WhiteShort;
-    keeps[0] = ~WhiteLong;
-    keeps[63] = ~BlackShort;
-    keeps[56] = ~BlackLong;
-    return keeps;
-}();
-
-// Rook squares of a castling move with the king going from 'from'.
-inline void CastleRookSquares(int move, int from, int& rookFrom, int& rookTo) {
-    if (move & MoveCastleShort) {
-        rookFrom = from + 3;
-        rookTo = from + 1;
-    } else {
-        rookFrom = from - 4;
-        rookTo = from - 1;
-    }
-}
-
-// Moves king and rook of a castling on the board and in the piece sets.
-inline void PlaceCastlingPieces(Position* p, int side, int kingFrom, int kingTo, int rookFrom, int rookTo) {
+// Moves king and rook of side from their squares to theirs: one of them may
+// stay, or each may go to the other's square. Both leave the board before
+// either is put back, and each new square cuts the rays through it before
+// the next is put, so that the rays of every other slider end right.
+void MoveCastlingPieces(Position* p, int side, int kingFrom, int kingTo, int rookFrom, int rookTo) {
+    RemoveAttacks(p, kingFrom, King, side);
+    RemoveAttacks(p, rookFrom, Rook, side);
     p->Board[kingFrom] = 0;
     p->Board[rookFrom] = 0;
-    p->Board[kingTo] = Code(side, King);
-    p->Board[rookTo] = Code(side, Rook);
     RemovePiece(p, side, King, kingFrom);
-    AddPiece(p, side, King, kingTo);
     RemovePiece(p, side, Rook, rookFrom);
+    ExtendRays(p, kingFrom);
+    ExtendRays(p, rookFrom);
+    p->Board[kingTo] = Code(side, King);
+    AddPiece(p, side, King, kingTo);
+    CutRays(p, kingTo);
+    p->Board[rookTo] = Code(side, Rook);
     AddPiece(p, side, Rook, rookTo);
+    CutRays(p, rookTo);
+    AddAttacks(p, kingTo, King, side);
+    AddAttacks(p, rookTo, Rook, side);
+    p->KingSq[side] = kingTo;
+}
+
+// The rook's squares of a castling move of side: from its right's square
+// to the square beside the king's target, on the side of the board's middle.
+inline void CastleRookSquares(const Position* p, int side, int move, int& rookFrom, int& rookTo) {
+    bool shortWing = move & MoveCastleShort;
+    rookFrom = p->Castling.RookSquare[side][shortWing ? ShortWing : LongWing];
+    rookTo = MoveTo(move) + (shortWing ? -1 : 1);
 }
 
 // The rare moves are out of line, so that the plain moves and captures keep
@@ -88,14 +80,8 @@ inline void PlaceCastlingPieces(Position* p, int side, int kingFrom, int kingTo,
 [[gnu::noinline]] void MakeCastling(Position* p, int move) {
     const int from = MoveFrom(move), to = MoveTo(move), s = p->ToMove;
     int rookFrom, rookTo;
-    CastleRookSquares(move, from, rookFrom, rookTo);
-    RemoveAttacks(p, from, King, s);
-    RemoveAttacks(p, rookFrom, Rook, s);
-    PlaceCastlingPieces(p, s, from, to, rookFrom, rookTo);
-    ExtendRays(p, from);
-    AddAttacks(p, to, King, s);
-    AddAttacks(p, rookTo, Rook, s);
-    p->KingSq[s] = to;
+    CastleRookSquares(p, s, move, rookFrom, rookTo);
+    MoveCastlingPieces(p, s, from, to, rookFrom, rookTo);
     p->HashKey ^= PieceKey[s][King][from] ^ PieceKey[s][King][to] ^ PieceKey[s][Rook][rookFrom] ^
                   PieceKey[s][Rook][rookTo];
     p->Castle &= ~(CastleMask[s][0] | CastleMask[s][1]);
@@ -105,14 +91,8 @@ inline void PlaceCastlingPieces(Position* p, int side, int kingFrom, int kingTo,
 [[gnu::noinline]] void UnmakeCastling(Position* p, int move) {
     const int from = MoveFrom(move), to = MoveTo(move), s = p->ToMove;
     int rookFrom, rookTo;
-    CastleRookSquares(move, from, rookFrom, rookTo);
-    RemoveAttacks(p, to, King, s);
-    RemoveAttacks(p, rookTo, Rook, s);
-    CutRays(p, from);
-    PlaceCastlingPieces(p, s, to, from, rookTo, rookFrom);
-    AddAttacks(p, from, King, s);
-    AddAttacks(p, rookFrom, Rook, s);
-    p->KingSq[s] = from;
+    CastleRookSquares(p, s, move, rookFrom, rookTo);
+    MoveCastlingPieces(p, s, to, from, rookTo, rookFrom);
 }
 
 // The pawn taken en passant by the pawn of the side to move that has just
@@ -171,7 +151,10 @@ void MakeMove(Position* p, int move) {
         p->HashKey ^= PieceKey[s][type][from];
         if (type == Pawn) p->PawnKey ^= PieceKey[s][Pawn][from];
         if (type == King) p->Castle &= ~(CastleMask[s][0] | CastleMask[s][1]);
-        p->Castle &= CornerKeeps[from] & CornerKeeps[to];
+        // While a right stands its rook is on its square, so neither the
+        // piece nor the side of the move needs a test: for any other move
+        // from or to that square the right is gone already.
+        p->Castle &= p->Castling.Keeps[from] & p->Castling.Keeps[to];
 
         if (move & MoveCapture) {
             int victim = TypeOf(p->Board[to]);

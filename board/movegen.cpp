@@ -78,8 +78,8 @@ int GenQuietFrom(int* list, const Position* p, int from) {
         list[n++] = MakeMoveWord(from, to);
     }
     if (type == King) {
-        if (p->Castle & CastleMask[side][0]) list[n++] = CastleShortWord[side];
-        if (p->Castle & CastleMask[side][1]) list[n++] = CastleLongWord[side];
+        if (p->Castle & CastleMask[side][ShortWing]) list[n++] = p->Castling.Word[side][ShortWing];
+        if (p->Castle & CastleMask[side][LongWing]) list[n++] = p->Castling.Word[side][LongWing];
     }
     return n;
 }
@@ -115,23 +115,14 @@ int GenLegal(Position* p, int* list) {
 
 bool CastleLegal(const Position* p, int move) {
     int s = p->ToMove;
+    int wing = (move & MoveCastleShort) ? ShortWing : LongWing;
+    if (!(move & MoveCastleAny) || !(p->Castle & CastleMask[s][wing]) || move != p->Castling.Word[s][wing])
+        return false;
+    if (InCheck(p, s) || (Occupied(p) & p->Castling.MustBeEmpty[s][wing])) return false;
     BitBoard enemy = p->Pieces[s ^ 1][0];
-    int home = s == White ? 4 : 60;
-    if (MoveFrom(move) != home || InCheck(p, s)) return false;
-    BitBoard occupied = Occupied(p);
-    if (move & MoveCastleShort) {
-        if (!(p->Castle & CastleMask[s][0])) return false;
-        int f = home + 1, g = home + 2;
-        if (occupied & (SetMask[f] | SetMask[g])) return false;
-        return !((p->AttacksTo[f] | p->AttacksTo[g]) & enemy);
-    }
-    if (move & MoveCastleLong) {
-        if (!(p->Castle & CastleMask[s][1])) return false;
-        int b = home - 3, c = home - 2, d = home - 1;
-        if (occupied & (SetMask[b] | SetMask[c] | SetMask[d])) return false;
-        return !((p->AttacksTo[c] | p->AttacksTo[d]) & enemy);
-    }
-    return false;
+    for (SquareWalk walk(p->Castling.MustBeSafe[s][wing]); walk;)
+        if (p->AttacksTo[walk.Next()] & enemy) return false;
+    return true;
 }
 
 bool MoveIsValid(const Position* p, int move) {

@@ -19,6 +19,11 @@ int GenChecks(int* list, const Position* p);
 inline bool InCheck(const Position* p, int side) {
     return (p->AttacksTo[p->KingSq[side]] & p->Pieces[side ^ 1][0]) != 0;
 }
+// Whether a castling word of the side to move may be played now: the right,
+// the empty squares, no check and no attack on the squares the king passes
+// or reaches (as the board stands, the castling rook in place). The king's
+// new square is tested after making the move, as for every move: that also
+// finds a rook that leaves its square open to an attack along the rank.
 bool CastleLegal(const Position* p, int move);
 // Whether a move taken from a table or another position is pseudo-legal here.
 bool MoveIsValid(const Position* p, int move);

@@ -13,6 +13,12 @@ char* AppendSquare(char* out, int sq) {
     return out;
 }
 
+// The square named at text ("e4"), or -1.
+int SquareAt(const char* text) {
+    if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return -1;
+    return (text[0] - 'a') + 8 * (text[1] - '1');
+}
+
 bool StartsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
 // 1 for a long-castling text, 2 for a short one, 0 otherwise.
@@ -22,9 +28,11 @@ int CastlingText(const char* text) {
     return 0;
 }
 
-int CastlingMove(const Position* p, int kind) {
-    int move = kind == 1 ? CastleLongWord[p->ToMove] : CastleShortWord[p->ToMove];
-    return CastleLegal(p, move) ? move : 0;
+// The castling of that kind if it is legal (its king's new square tested
+// after making it, as for every move).
+int CastlingMove(Position* p, int kind) {
+    int move = p->Castling.Word[p->ToMove][kind == 1 ? LongWing : ShortWing];
+    return CastleLegal(p, move) && LegalAfterMake(p, move) ? move : 0;
 }
 
 int PromoFlag(char c) {
@@ -187,5 +195,23 @@ int ParseCoordinates(Position* p, const char* text) {
         int flag = PromoFlag(static_cast<char>(text[4] >= 'a' && text[4] <= 'z' ? text[4] - 32 : text[4]));
         return flag ? (m & ~MovePromoAny) | flag : 0;
     }
+    // Castling as the king taking its own rook (e1h1), as Chess960
+    // interfaces write it: no other move has those squares.
+    int from = SquareAt(text), to = SquareAt(text + 2);
+    for (int i = 0; i < count && from >= 0 && to >= 0; i++)
+        if ((moves[i] & MoveCastleAny) && MoveFrom(moves[i]) == from && CastlingRook(p, moves[i]) == to)
+            return moves[i];
     return 0;
+}
+
+const char* MoveToChess960Text(const Position* p, int move) {
+    if (!(move & MoveCastleAny)) return MoveToText(move);
+    thread_local char buffer[8];
+    *AppendSquare(AppendSquare(buffer, MoveFrom(move)), CastlingRook(p, move)) = '\0';
+    return buffer;
+}
+
+int CastlingRook(const Position* p, int move) {
+    int side = MoveFrom(move) < 8 ? White : Black;
+    return p->Castling.RookSquare[side][(move & MoveCastleShort) ? ShortWing : LongWing];
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "board/attacks.h"
+#include "board/castling.h"
+#include "board/fen.h"
 #include "board/keys.h"
 #include "board/notation.h"
 #include "base/memory.h"
@@ -76,17 +78,20 @@ const char* SkipSpaces(const char* c) {
     return c;
 }
 
-// Keeps a castling right only when its king and rook stand at home, so that
-// castling can never move a piece that is not there.
-int PlausibleCastling(const Position* p, int rights) {
-    const signed char* b = p->Board;
-    if (b[4] != King) rights &= ~(WhiteShort | WhiteLong);
-    if (b[7] != Rook) rights &= ~WhiteShort;
-    if (b[0] != Rook) rights &= ~WhiteLong;
-    if (b[60] != -King) rights &= ~(BlackShort | BlackLong);
-    if (b[63] != -Rook) rights &= ~BlackShort;
-    if (b[56] != -Rook) rights &= ~BlackLong;
-    return rights;
+// Reads the castling field at c into p's rights and rook squares, keeping
+// only the rights the board bears out, so that castling can never move a
+// piece that is not there; returns the text after the field.
+const char* ReadCastlingField(Position* p, const char* c) {
+    p->Castle = 0;
+    if (*c == '-') return c + 1;
+    for (; IsCastlingLetter(*c); c++) {
+        CastlingLetter right = ReadCastlingLetter(p, *c);
+        int mask = CastleMask[right.side][right.wing];
+        if (right.error || (p->Castle & mask)) continue;
+        p->Castle |= mask;
+        p->Castling.RookSquare[right.side][right.wing] = right.rook;
+    }
+    return *c ? c + 1 : c;
 }
 
 // An en-passant square is kept only where a pawn of the side not to move
@@ -161,9 +166,10 @@ bool MayPlacePiece(const Position* p, int sq, int code) {
     return count[King] <= 1 && count[Pawn] <= 8 && promoted <= 8 - count[Pawn] && total <= 16;
 }
 
-Position* NewPosition(const char* text) {
+Position* NewPosition(const char* text, bool chess960) {
     auto* p = AllocateLines<Position>(1);
     if (!p) OutOfMemory("Cannot allocate Position.\n");
+    p->Chess960 = chess960;
     p->GameLog = AllocateLines<GameLogEntry>(GameLogSize);
     if (!p->GameLog) OutOfMemory("Cannot allocate GameLog.\n");
     p->LogTop = p->GameLog;
@@ -203,18 +209,7 @@ void SetupPosition(Position* p, const char* text) {
     if (*c) c++;
     c = SkipSpaces(c);
 
-    int castle = 0;
-    if (*c == '-') {
-        c++;
-    } else {
-        if (*c == 'K') castle |= WhiteShort, c++;
-        if (*c == 'Q') castle |= WhiteLong, c++;
-        if (*c == 'k') castle |= BlackShort, c++;
-        if (*c == 'q') castle |= BlackLong, c++;
-        if (*c) c++;
-    }
-    p->Castle = PlausibleCastling(p, castle);
-    c = SkipSpaces(c);
+    c = SkipSpaces(ReadCastlingField(p, c));
 
     int enPassant = 0;
     if (*c == '-') {
@@ -269,6 +264,7 @@ void RecomputePosition(Position* p) {
             AddAttacks(p, s, TypeOf(p->Board[s]), side);
         }
     for (int side = White; side <= Black; side++) p->KingSq[side] = FindSquare(p->Pieces[side][King]);
+    BuildCastlingRules(p);
 
     p->HashKey ^= CastleKey[p->Castle];
     if (p->ToMove == Black) p->HashKey ^= SideKey;
@@ -325,4 +321,7 @@ void ShowBoard(const Position* p, const char* firstRankNote) {
         Print(0, "%s", frame);
     }
     Print(0, "          a   b   c   d   e   f   g   h\n");
+    // A Chess960 board is not told by its diagram alone: its castling rooks
+    // show in the FEN.
+    if (p->Chess960) Print(0, "Chess960: %s\n", PositionFen(p).c_str());
 }

@@ -24,6 +24,26 @@ struct GameLogEntry {
     BitBoard VictimAttacks;
 };
 
+// The two wings a side castles to: short toward the h-file, long toward the a-file.
+constexpr int ShortWing = 0;
+constexpr int LongWing = 1;
+
+// How each side castles on each wing, fixed when the position is set up
+// (moves only take rights away): the square of the rook the right belongs
+// to, the castling move word (the king's from and to squares), the squares
+// that must be empty but for that king and rook, the squares the king
+// passes or reaches that no enemy piece may attack, and per square the
+// rights that a move from or to it keeps (a rook that leaves its square, or
+// is taken there, ends its right). Standard chess keeps its rooks in the
+// corners; Chess960 has them on any file.
+struct CastlingRules {
+    int RookSquare[2][2];
+    int Word[2][2];
+    BitBoard MustBeEmpty[2][2];
+    BitBoard MustBeSafe[2][2];
+    signed char Keeps[64];
+};
+
 struct Position {
     BitBoard AttacksFrom[64];  // squares attacked by the piece on each square
     BitBoard AttacksTo[64];    // squares of the pieces attacking each square
@@ -43,6 +63,8 @@ struct Position {
     GameLogEntry* LogTop;   // GameLog + Ply
     int KingSq[2];
     int PieceTypes[2];  // bit type-1 set when the side has a piece of that type
+    bool Chess960;      // the variant: castling rooks on any file, Shredder-FEN written
+    CastlingRules Castling;
 };
 
 // EPD "bm" and "am" moves of the last text set up, each list ending with 0.
@@ -50,14 +72,18 @@ constexpr int EpdMoveListSize = 256;
 extern int BestMoves[EpdMoveListSize];
 extern int AvoidMoves[EpdMoveListSize];
 
-// A new position from FEN or EPD text; the caller owns it (FreePosition).
-Position* NewPosition(const char* text);
+// A new position from FEN or EPD text, of standard chess or Chess960; the
+// caller owns it (FreePosition).
+Position* NewPosition(const char* text, bool chess960 = false);
 // An independent copy with its own history.
 Position* CopyPosition(const Position* p);
 void FreePosition(Position* p);
+// Sets up p from text in the variant of p->Chess960. Castling rights that the
+// board does not bear out are dropped (FenError tells why).
 void SetupPosition(Position* p, const char* text);
 // Rebuilds every derived field from Board, the two colour sets, Castle,
-// EnPassant and ToMove.
+// EnPassant, ToMove, Chess960 and the castling rook squares (a standard
+// position has its rooks in the corners).
 void RecomputePosition(Position* p);
 // Prints the board diagram with the hash key, the material and the index
 // beside it, and beside the first rank firstRankNote (the layers above add

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/tables.h"
 #include "frontend/input.h"
 
@@ -62,11 +63,6 @@ void EditPosition(Position* p, bool xboardRules) {
     p->Ply = 0;
     p->LogTop = p->GameLog;
     p->LogTop->Reversible = 0;
-    RecomputePosition(p);
-    const signed char* b = p->Board;
-    if (b[4] == King && b[7] == Rook) p->Castle |= WhiteShort;
-    if (b[4] == King && b[0] == Rook) p->Castle |= WhiteLong;
-    if (b[60] == -King && b[63] == -Rook) p->Castle |= BlackShort;
-    if (b[60] == -King && b[56] == -Rook) p->Castle |= BlackLong;
+    GrantCastlingByPlacement(p);
     RecomputePosition(p);
 }

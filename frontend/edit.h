@@ -9,7 +9,8 @@
 // of the current colour there, "c" switches the colour (White first), other
 // lines are ignored. With xboardRules, "#" empties the board again and "x"
 // with a square ("xa4") empties that square, as xboard's edit protocol has
-// it. Then castling rights come from the placement (king and rook at home),
+// it. Then castling rights come from the placement (king and rook at home;
+// in Chess960 a king on its back rank and the outermost rook of each wing),
 // there is no en-passant square, and the history starts afresh; the side to
 // move stays.
 void EditPosition(Position* p, bool xboardRules);

@@ -127,8 +127,8 @@ void GenerateQuiet(SearchData* sd) {
     int s = p->ToMove;
     int* list = sd->moveHeap;
     int n = sd->status->last;
-    if (p->Castle & CastleMask[s][0]) list[n++] = CastleShortWord[s];
-    if (p->Castle & CastleMask[s][1]) list[n++] = CastleLongWord[s];
+    if (p->Castle & CastleMask[s][ShortWing]) list[n++] = p->Castling.Word[s][ShortWing];
+    if (p->Castle & CastleMask[s][LongWing]) list[n++] = p->Castling.Word[s][LongWing];
     BitBoard empty = ~Occupied(p);
     for (SquareWalk b(p->Pieces[s][0] & ~p->Pieces[s][Pawn]); b;) {
         int sq = b.Next();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "board/attacks.h"
+#include "board/chess960.h"
 #include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -99,23 +102,21 @@ void ExpectSameAs(const Position* p, const Position& before, const GameLogEntry*
     ASSERT_EQ(p->LogTop, before.LogTop);
     ASSERT_EQ(0, memcmp(p->GameLog, logBefore, p->Ply * sizeof(GameLogEntry)));
     ASSERT_EQ(p->LogTop->Reversible, logBefore[p->Ply].Reversible);
+    ASSERT_EQ(p->Chess960, before.Chess960);
+    ASSERT_EQ(0, memcmp(&p->Castling, &before.Castling, sizeof before.Castling));
 }
 
-TEST(MakeMove, RandomGamesKeepEveryFieldExactAndTakeBacksRestoreIt) {
-    const char* starts[] = {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
-        "8/PPP4k/8/8/3pP3/8/4Kppp/8 b - e3",
-        "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -",
-    };
+// Plays random legal games from the starts, checking after every move and
+// null move that the position equals a fresh rebuild and that the takeback
+// restores it; the number of moves checked.
+int CheckRandomGames(const std::vector<std::string>& starts, bool chess960, int games, int plies) {
     int steps = 0;
-    for (int game = 0; game < 2000; game++) {
-        const char* fen = starts[game % 5];
+    for (int game = 0; game < games; game++) {
+        const std::string& fen = starts[game % starts.size()];
         std::mt19937_64 random(game);
-        PositionPtr p = Fen(fen);
+        PositionPtr p(NewPosition(fen.c_str(), chess960));
         std::vector<GameLogEntry> log(GameLogSize);
-        for (int ply = 0; ply < 150; ply++) {
+        for (int ply = 0; ply < plies; ply++) {
             int moves[MaxMoves];
             int count = GenLegal(p.get(), moves);
             if (!count) break;
@@ -134,10 +135,40 @@ TEST(MakeMove, RandomGamesKeepEveryFieldExactAndTakeBacksRestoreIt) {
             }
             MakeMove(p.get(), move);
             steps++;
-            if (HasFatalFailure()) return;
+            if (testing::Test::HasFatalFailure()) return steps;
         }
     }
-    EXPECT_GT(steps, 100000);
+    return steps;
+}
+
+TEST(MakeMove, RandomGamesKeepEveryFieldExactAndTakeBacksRestoreIt) {
+    const std::vector<std::string> starts = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -",
+        "8/PPP4k/8/8/3pP3/8/4Kppp/8 b - e3",
+        "r3k2r/8/8/8/8/8/8/R3K2R w KQkq -",
+    };
+    EXPECT_GT(CheckRandomGames(starts, false, 2000, 150), 100000);
+}
+
+// The same in Chess960, from start positions and from positions whose
+// castlings move king and rook in every way they can: side by side, onto
+// each other's squares, one of them not at all.
+TEST(MakeMove, Chess960GamesKeepEveryFieldExactAndTakeBacksRestoreIt) {
+    std::vector<std::string> starts = {
+        "rk2r3/pppppppp/8/8/8/8/PPPPPPPP/RK2R3 w EAea - 0 1",
+        "1rk3r1/pppppppp/8/8/8/8/PPPPPPPP/1RK3R1 w GBgb - 0 1",
+        "2r1kr2/pppppppp/8/8/8/8/PPPPPPPP/2R1KR2 w FCfc - 0 1",
+        "r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR w HAha - 0 1",
+        "1rkr4/pppppppp/8/8/8/8/PPPPPPPP/1RKR4 w DBdb - 0 1",
+        "5kr1/8/8/8/8/8/8/5KR1 w Gg - 0 1",
+        "2rk4/8/8/8/8/8/8/2RK4 w Cc - 0 1",
+        "4k1rr/8/8/8/8/8/8/4K1RR w Gg - 0 1",
+        "4k3/8/8/8/8/8/8/qRK4R w HB - 0 1",
+    };
+    for (int number : {0, 1, 2, 100, 333, 517, 518, 700, 958, 959}) starts.push_back(Chess960StartFen(number));
+    EXPECT_GT(CheckRandomGames(starts, true, 1500, 150), 80000);
 }
 
 // The squares a set of one side's pieces attacks (pawns by shifts, the
