@@ -28,7 +28,6 @@
 #include "search/control.h"
 #include "search/driver.h"
 #include "search/search.h"
-#include "search/timecontrol.h"
 #include "search/transposition.h"
 #include "bench/signature.h"
 
@@ -42,10 +41,7 @@ const char* const MiddlegamePositions[] = {
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
 };
 
-void Quiet() {
-    verbosity = 0;
-    searchMode = ModeNormal;
-}
+void Quiet() { verbosity = 0; }
 
 int Signature(int depth) {
     long long total = SignatureNodes(depth, [](long long nodes, const char* fen) { printf("%12lld  %s\n", nodes, fen); });
@@ -134,18 +130,14 @@ int WinAtChess(int seconds, const char* file) {
         fprintf(stderr, "cannot read %s\n", file);
         return 1;
     }
-    numCPUs = 1;
-    searchLimits.depth = 0;
+    SearchRequest request;
+    request.clock.SetFixedTime(seconds * 1000LL);
     AllocateTransTable(20);
     int solved = 0, total = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty()) continue;
         Position* p = NewPosition(line.c_str());
-        SetFixedTime(seconds * 1000LL);
-        searchMode = ModeNormal;
-        Position* copy = CopyPosition(p);
-        int move = Think(copy);
-        FreePosition(copy);
+        int move = Think(p, request).bestMove;
         bool ok = BestMoves[0] != 0 || AvoidMoves[0] != 0;
         bool listed = false;
         for (int i = 0; BestMoves[i]; i++) listed |= BestMoves[i] == move;

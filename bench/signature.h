@@ -14,7 +14,6 @@
 #include "search/control.h"
 #include "search/driver.h"
 #include "search/search.h"
-#include "search/timecontrol.h"
 #include "search/transposition.h"
 
 inline constexpr const char* SignaturePositions[] = {
@@ -34,15 +33,15 @@ constexpr int SignatureDepth = 8;
 // A search of fen to a fixed iteration on a fresh table of 2^22 entries on
 // the given threads; its total nodes, and its time when asked.
 inline long long SearchToDepth(const char* fen, int iterations, int threads, double* seconds = nullptr) {
-    numCPUs = threads;
-    SetFixedTime(1000000000);
-    searchLimits.depth = iterations;
+    SearchRequest request;
+    request.threads = threads;
+    request.clock.SetFixedTime(1000000000);
+    request.limits.depth = iterations;
     AllocateTransTable(22);
     tableAge = 0;
-    searchMode = ModeNormal;
     Position* p = NewPosition(fen);
     unsigned start = ReadClock();
-    Think(p);
+    Think(p, request);
     if (seconds) *seconds = (ReadClock() - start) / 100.0;
     FreePosition(p);
     return fullNodes + quiesceNodes;

@@ -16,7 +16,6 @@
 #include "base/output.h"
 #include "frontend/state.h"
 #include "records/inputfile.h"
-#include "search/control.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 #include "tablebase/probe.h"
@@ -79,7 +78,7 @@ void SetCpuCount(const char* text) {
     long long count = strtoll(text, &end, 10);
     if (end == text || count < 0 || !BlankRest(end)) {
         Print(0, "Can't read the CPU count %s (a number up to %d); keeping %d.\n", text, MaxCPUs,
-              static_cast<int>(numCPUs));
+              numCPUs);
         return;
     }
     if (count > MaxCPUs) {
@@ -109,7 +108,7 @@ void ApplySetting(const char* key, const char* value) {
     else if (strcmp(key, "polyglotchoice") == 0)
         SetPolyglotBestMove(strcmp(value, "best") == 0);
     else if (strcmp(key, "overhead") == 0)
-        moveOverhead = TextToInt(value, 0, MaxMoveOverhead);
+        gameClock.moveOverhead = TextToInt(value, 0, MaxMoveOverhead);
     else if (strcmp(key, "limitstrength") == 0)
         ApplyOptionSetting("UCI_LimitStrength", key, value);
     else if (strcmp(key, "elo") == 0)

@@ -12,10 +12,7 @@
 #include "frontend/exclusions.h"
 #include "frontend/state.h"
 #include "frontend/thinking.h"
-#include "search/control.h"
 #include "search/driver.h"
-#include "search/rootmoves.h"
-#include "search/timecontrol.h"
 #include "strength/strength.h"
 
 namespace {
@@ -46,24 +43,23 @@ void PlayMove(Position* game, int move) {
     MakeMove(game, move);
 }
 
-// Searches a copy of p in the given mode; the move found, or 0.
-int SearchCopy(const Position* p, int mode) {
-    searchMode = mode;
-    Position* copy = CopyPosition(p);
-    int move = ThinkAtStrength(copy);
-    FreePosition(copy);
-    return move;
+// Searches p as request asks, at the strength set; the front end keeps the
+// result's mode.
+SearchResult RunSearch(const Position* p, const SearchRequest& request) {
+    SearchResult result = ThinkAtStrength(p, request);
+    lastSearchMode = result.mode;
+    return result;
 }
 
 }  // namespace
 
 void EngineMove(Position* game) {
-    searchMode = ModeNormal;
+    lastSearchMode = ModeNormal;
     // The engine's moves stop where typed moves do, so that every search
     // finds room in the history.
     if (game->Ply >= MaxGamePly) return;
     int side = game->ToMove;
-    AssignClocks(side);
+    gameClock.AssignClocks(side);
     // The clock runs from here to the move's announcement, book or search.
     long long turnStart = ReadMilliseconds();
     int move = 0;
@@ -77,12 +73,14 @@ void EngineMove(Position* game) {
         }
     }
     if (!move) {
-        LimitRootMoves(false);
-        move = SearchCopy(game, ModeNormal);
-        AllowAllRootMoves();
-        if (searchMode == ModeAborted || !move) return;
+        SearchRequest request = NewSearchRequest(ModeNormal);
+        LimitRootMoves(request, false);
+        SearchResult result = RunSearch(game, request);
+        ponderMove = result.ponderMove;
+        move = result.bestMove;
+        if (result.mode == ModeAborted || !move) return;
     }
-    UpdateClock(game, ReadMilliseconds() - turnStart);
+    gameClock.UpdateClock(game, ReadMilliseconds() - turnStart);
     PlayMove(game, move);
 }
 
@@ -92,8 +90,9 @@ int Ponder(Position* game) {
     if (!IsLegal(game, expected)) {
         opponentMove = 0;
         Print(2, "Puzzling over a move to ponder on...\n");
-        ponderMove = SearchCopy(game, ModePuzzle);
-        if (searchMode == ModeAborted) return 0;
+        SearchResult puzzle = RunSearch(game, NewSearchRequest(ModePuzzle));
+        ponderMove = puzzle.bestMove;
+        if (puzzle.mode == ModeAborted) return 0;
         if (opponentMove) {
             MakeMove(game, opponentMove);
             return 1;
@@ -107,7 +106,7 @@ int Ponder(Position* game) {
 
     Position* reply = CopyPosition(game);
     opponentMove = 0;
-    ponderHit = 0;
+    ponderHit = false;
     expectedMove = expected;
     Print(NoteLevel(), "%s(%d): %s (in Permanent Brain)\n", SideName(game->ToMove), game->Ply / 2 + 1,
           MoveToSAN(game, expected));
@@ -116,13 +115,19 @@ int Ponder(Position* game) {
     if (xboardMode) Send("Hint: %s\n", MoveToSAN(game, expected));
     MakeMove(reply, expected);
     int answer = 0;
+    long long hitTime = 0;
     // A book answer to the expected move needs no thinking ahead.
     if (!bookEnabled || reply->BookMisses[reply->ToMove] >= BookMissLimit || !ChooseOpeningMove(reply)) {
-        searchMode = ModePonder;
-        answer = ThinkAtStrength(reply);
+        SearchRequest request = NewSearchRequest(ModePonder);
+        request.expectedMove = expected;
+        SearchResult result = RunSearch(reply, request);
+        answer = result.bestMove;
+        ponderMove = result.ponderMove;
+        hitTime = result.ponderHitTime;
+        if (result.mode == ModeAborted) answer = -1;
     }
     FreePosition(reply);
-    if (searchMode == ModeAborted) return 0;
+    if (answer < 0) return 0;
 
     if (!ponderHit) {
         int move = opponentMove;
@@ -135,7 +140,7 @@ int Ponder(Position* game) {
     Print(2, "PB Hit! (elapsed %g secs)\n", elapsed / 1000.0);
     Print(NoteLevel(), "%s(%d): %s\n", SideName(game->ToMove), game->Ply / 2 + 1, MoveToSAN(game, expected));
     MakeMove(game, expected);
-    UpdateClock(game, elapsed);
+    gameClock.UpdateClock(game, elapsed);
     if (!answer) return 1;  // no reply came back: the engine's turn follows
     PlayMove(game, answer);
     return 2;

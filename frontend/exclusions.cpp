@@ -9,7 +9,6 @@
 #include "board/notation.h"
 #include "frontend/state.h"
 #include "frontend/xboard.h"
-#include "search/rootmoves.h"
 
 namespace {
 
@@ -63,11 +62,11 @@ void HandleInclude(char* argument) { Change("include", argument, false); }
 
 void ForgetExclusions() { excludedPly = -1; }
 
-void LimitRootMoves(bool analysis) {
+void LimitRootMoves(SearchRequest& request, bool analysis) {
     MatchGame();
     if (excludedCount == 0) return;
     int moves[MaxMoves];
     int count = GenLegal(currentPosition, moves);
-    count = static_cast<int>(std::remove_if(moves, moves + count, IsExcluded) - moves);
-    if (count > 0 || analysis) SetRootMoves(moves, count);
+    bool all = std::all_of(moves, moves + count, IsExcluded);
+    if (!all || analysis) request.excludedMoves.assign(excluded, excluded + excludedCount);
 }

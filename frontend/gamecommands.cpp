@@ -18,6 +18,7 @@
 #include "frontend/state.h"
 #include "records/boardview.h"
 #include "records/pgnwrite.h"
+#include "search/control.h"
 #include "search/driver.h"
 #include "search/exchange.h"
 
@@ -41,7 +42,7 @@ bool PerftInterrupted() {
     unsigned now = ReadClock();
     if (now - lastLook < 10) return false;
     lastLook = now;
-    if (!InputWaiting()) return false;
+    if (!InputWaiting(ModeNormal)) return false;
     char line[64];
     if (!ReadLine(line, sizeof line)) return true;
     ParsedInput parsed;

@@ -13,8 +13,7 @@
 #include "base/output.h"
 #include "frontend/state.h"
 #include "frontend/xboard.h"
-#include "search/control.h"
-#include "search/report.h"
+#include "search/running.h"
 #include "search/searchdata.h"
 
 namespace {
@@ -50,21 +49,21 @@ bool linePending = false;
 // Keeps the line for the main loop and ends the search: the engine's own
 // search plays its best move first, others play nothing. Reading stops
 // with it, so that the lines after it keep their order.
-int Defer(const char* line) {
+int Defer(const char* line, RunningSearch& search) {
     snprintf(pendingLine, sizeof pendingLine, "%s", line);
     linePending = true;
-    if (searchMode != ModeNormal) searchMode = ModeAborted;
+    if (search.Mode() != ModeNormal) search.Abandon();
     return 1;
 }
 
 // Handles a line read during a search: 1 or 0 for the poll to return at
 // once, -1 to go on with the time check. Outside xboard mode a line the
 // search cannot take is dropped; an interface's is kept for after it.
-int HandleSearchLine(char* line, const SearchData* sd) {
+int HandleSearchLine(char* line, RunningSearch& search) {
     if (line[0] == '.') {
-        long long total = fullNodes + quiesceNodes;
-        SendNoLog("stat01: %d %d %d %d %d\n", static_cast<int>((currentTime - searchStart) / 10),
-                  static_cast<int>(total), sd->iteration, sd->rootMoveCount - sd->rootMoveIndex - 1, sd->rootMoveCount);
+        const SearchData* sd = search.master;
+        SendNoLog("stat01: %d %d %d %d %d\n", static_cast<int>(search.Elapsed()), static_cast<int>(search.Nodes()),
+                  sd->iteration, sd->rootMoveCount - sd->rootMoveIndex - 1, sd->rootMoveCount);
     }
     char whole[InterfaceLineSize];
     if (xboardMode) snprintf(whole, sizeof whole, "%s", line);
@@ -74,15 +73,15 @@ int HandleSearchLine(char* line, const SearchData* sd) {
         return -1;
     }
     if (parsed.move) {
-        switch (searchMode) {
+        switch (search.Mode()) {
             case ModePonder:
-                if (parsed.move == expectedMove) {
-                    ponderHit = 1;
+                if (parsed.move == search.request.expectedMove) {
+                    ponderHit = true;
                     Print(1, "OK!\n");
-                    return PonderHit();
+                    return search.PonderHit(gameClock);
                 }
                 opponentMove = parsed.move;
-                ponderHit = 0;
+                ponderHit = false;
                 return 1;
             case ModePuzzle:
                 opponentMove = parsed.move;
@@ -91,19 +90,19 @@ int HandleSearchLine(char* line, const SearchData* sd) {
                 ExecuteInput(parsed);
                 return 1;
             default:  // the engine's own search: a move now is dropped
-                return xboardMode ? Defer(whole) : -1;
+                return xboardMode ? Defer(whole, search) : -1;
         }
     }
-    bool now = parsed.duringSearch && !(parsed.waitsForMove && searchMode == ModeNormal);
+    bool now = parsed.duringSearch && !(parsed.waitsForMove && search.Mode() == ModeNormal);
     if (!now) {
-        if (parsed.xboardCommand) return Defer(whole);
+        if (parsed.xboardCommand) return Defer(whole, search);
         // The console's own tools (perft, test, ...) are no part of a game.
         if (xboardMode) Send("Error (command not legal now): %s\n", line + strspn(line, " \t"));
         return -1;
     }
     ExecuteInput(parsed);
     if (!parsed.abortsSearch) return -1;
-    searchMode = ModeAborted;
+    search.Abandon();
     return 1;
 }
 
@@ -132,12 +131,12 @@ bool InputReadable() {
     return poll(&fd, 1, 0) > 0 && fd.revents != 0;
 }
 
-int InputWaiting() {
+int InputWaiting(int mode) {
     // Terminal or not is decided once; a terminal reports a line when the
     // user has finished it with Return.
     static const bool terminal = isatty(STDIN_FILENO);
     if (terminal) return InputReadable();
-    if (!xboardMode && searchMode != ModePonder && searchMode != ModeAnalyze) return 0;
+    if (!xboardMode && mode != ModePonder && mode != ModeAnalyze) return 0;
     int bytes = 0;
     if (ioctl(STDIN_FILENO, FIONREAD, &bytes) < 0) return 1;  // cannot be asked: let the read find out
     if (bytes > 0) return bytes;
@@ -161,19 +160,19 @@ bool TakePendingLine(char* buffer, int size) {
 
 bool LinePending() { return linePending; }
 
-int CheckInput(const SearchData* sd) {
-    if (!inputEnded && !linePending && InputWaiting()) {
+int CheckInput(RunningSearch& search) {
+    activeSearch = &search;
+    int answer = -1;
+    if (!inputEnded && !linePending && InputWaiting(search.Mode())) {
         char line[InterfaceLineSize];
-        if (ReadLine(line, xboardMode ? InterfaceLineSize : SearchLineSize)) {
-            int answer = HandleSearchLine(line, sd);
-            if (answer >= 0) return answer;
-        }
+        if (ReadLine(line, xboardMode ? InterfaceLineSize : SearchLineSize)) answer = HandleSearchLine(line, search);
     }
     // With the input gone, a search without an end of its own would run
     // for ever; the engine's timed search still plays its move.
-    if (inputEnded && searchMode != ModeNormal) {
-        searchMode = ModeAborted;
-        return 1;
+    if (answer < 0 && inputEnded && search.Mode() != ModeNormal) {
+        search.Abandon();
+        answer = 1;
     }
-    return -1;
+    activeSearch = nullptr;
+    return answer;
 }

@@ -15,9 +15,10 @@ bool InputReadable();
 
 // Non-zero when a read of standard input would not block (a line, or the
 // end of input, is waiting). Redirected input outside xboard mode is read
-// only in the searches that have no end of their own (pondering, analysis):
-// scripted commands keep their order around the engine's timed searches.
-int InputWaiting();
+// only in the searches that have no end of their own (a search in mode
+// ModePonder or ModeAnalyze): scripted commands keep their order around the
+// engine's timed searches.
+int InputWaiting(int mode);
 
 // Waits for one line and handles it as an analysis would: a move is played
 // on the game, the commands allowed during a search are run, others dropped.
@@ -29,9 +30,9 @@ void AwaitAnalysisInput();
 bool TakePendingLine(char* buffer, int size);
 bool LinePending();
 
-struct SearchData;
+struct RunningSearch;
 
-// The front end's look at standard input during a search (searchInput of
-// search/report.h): reads and handles a waiting line; 1 when the search must
-// stop now, 0 when it must go on, -1 to leave it to the time rules.
-int CheckInput(const SearchData* sd);
+// The front end's look at standard input during a search (the input of its
+// requests): reads and handles a waiting line; 1 when the search must stop
+// now, 0 when it must go on, -1 to leave it to the time rules.
+int CheckInput(RunningSearch& search);

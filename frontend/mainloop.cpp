@@ -12,7 +12,6 @@
 #include "frontend/xboard.h"
 #include "records/pgnwrite.h"
 #include "search/driver.h"
-#include "search/rootmoves.h"
 
 namespace {
 
@@ -54,14 +53,13 @@ void AnalyzeStep() {
         InputStep();
         return;
     }
-    searchMode = ModeAnalyze;
     int ply = currentPosition->Ply;
     uint64_t key = currentPosition->HashKey;
-    Position* copy = CopyPosition(currentPosition);
-    LimitRootMoves(true);
-    Think(copy);
-    AllowAllRootMoves();
-    FreePosition(copy);
+    SearchRequest request = NewSearchRequest(ModeAnalyze);
+    LimitRootMoves(request, true);
+    SearchResult result = Think(currentPosition, request);
+    lastSearchMode = result.mode;
+    analysisMove = result.PrincipalMove();
     // An analysis that met the end of input goes back to reading, which
     // then ends the loop.
     if (InputEnded()) {
@@ -70,7 +68,7 @@ void AnalyzeStep() {
     }
     // An analysis that came to its own end (its depth limit) would only be
     // repeated as it was: it waits for the next line instead.
-    if (searchMode == ModeAnalyze && currentPosition->Ply == ply && currentPosition->HashKey == key) {
+    if (result.mode == ModeAnalyze && currentPosition->Ply == ply && currentPosition->HashKey == key) {
         if (xboardMode)
             InputStep();
         else

@@ -11,9 +11,7 @@
 #include "book/polyglot.h"
 #include "frontend/config.h"
 #include "frontend/state.h"
-#include "search/control.h"
-#include "search/rootmoves.h"
-#include "search/timecontrol.h"
+#include "search/request.h"
 #include "search/transposition.h"
 #include "strength/strength.h"
 
@@ -55,12 +53,12 @@ const char* ClearHash(int, const char*) {
 }
 
 const char* SetMoveOverhead(int milliseconds, const char*) {
-    moveOverhead = milliseconds;
+    gameClock.moveOverhead = milliseconds;
     return nullptr;
 }
 
 const char* SetLines(int lines, const char*) {
-    SetSearchLines(lines);
+    multiPV = lines;
     return nullptr;
 }
 
@@ -113,7 +111,7 @@ const char* ReadNumber(const char* text, int low, int high, int* value) {
 
 const EngineOption engineOptions[] = {
     {"Hash", OptionSpin, OfferUci, 1, MaxHashMegabytes, HashMegabytes, nullptr, SetHash},
-    {"Threads", OptionSpin, OfferUci, 1, MaxCPUs, [] { return std::max<int>(numCPUs, 1); }, nullptr, SetThreads},
+    {"Threads", OptionSpin, OfferUci, 1, MaxCPUs, [] { return std::max(numCPUs, 1); }, nullptr, SetThreads},
     {"OwnBook", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(bookEnabled); }, nullptr, SetBook},
     {"Book Learning", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(autoSave); }, nullptr,
      SetLearning},
@@ -122,11 +120,11 @@ const EngineOption engineOptions[] = {
      SetBestBookMove},
     {"GaviotaTbPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr, [] { return (const char*)tbPath; },
      SetTablebases},
-    {"Move Overhead", OptionSpin, OfferXboard | OfferUci, 0, MaxMoveOverhead, [] { return moveOverhead; }, nullptr,
+    {"Move Overhead", OptionSpin, OfferXboard | OfferUci, 0, MaxMoveOverhead, [] { return gameClock.moveOverhead; }, nullptr,
      SetMoveOverhead},
     {"Ponder", OptionCheck, OfferUci, 0, 1, [] { return int(ponderOption); }, nullptr, SetPonder},
     {"Clear Hash", OptionButton, OfferXboard | OfferUci, 0, 0, nullptr, nullptr, ClearHash},
-    {"MultiPV", OptionSpin, OfferXboard | OfferUci, 1, MaxSearchLines, SearchLines, nullptr, SetLines},
+    {"MultiPV", OptionSpin, OfferXboard | OfferUci, 1, MaxSearchLines, [] { return multiPV; }, nullptr, SetLines},
     {"UCI_LimitStrength", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(strengthSetting.limited); },
      nullptr, SetLimitStrength},
     {"UCI_Elo", OptionSpin, OfferXboard | OfferUci, MinElo, MaxElo, [] { return strengthSetting.elo; }, nullptr, SetElo,

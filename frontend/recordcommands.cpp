@@ -64,7 +64,7 @@ void HandleFlatten(char* argument) {
 }
 
 // Test suites and annotation come with the EPD work.
-void HandleTest(char* argument) { RunTestSuite(argument); }
+void HandleTest(char* argument) { RunTestSuite(argument, NewSearchRequest(ModeNormal)); }
 
 void HandleAnno(char* argument) {
     char* cursor = argument;
@@ -75,5 +75,5 @@ void HandleAnno(char* argument) {
     }
     char* side = NextToken(" \n\r", &cursor);
     int sides = side && strcmp(side, "w") == 0 ? White : side && strcmp(side, "b") == 0 ? Black : 2;
-    AnnotateGames(file, sides, NextToken(" \n\r", &cursor));
+    AnnotateGames(file, sides, NextToken(" \n\r", &cursor), NewSearchRequest(ModeNormal));
 }

@@ -13,7 +13,7 @@
 #include "base/output.h"
 #include "frontend/state.h"
 #include "frontend/xboard.h"
-#include "search/timecontrol.h"
+#include "search/control.h"
 #include "strength/strength.h"
 
 namespace {
@@ -53,7 +53,7 @@ void XboardLevel(char* w1, char* w2, char* w3) {
     long long base = 60LL * TextToInt(w2, 0, MaxMinutes);
     if (const char* colon = strchr(w2, ':')) base += TextToInt(colon + 1, 0, MaxSeconds);
     long long inc = w3 ? std::max(SecondsText(w3), 0LL) : 0;
-    SetLevel(TextToInt(w1, 0, MaxMoves), 1000LL * Clamp(base, 0, MaxSeconds), inc);
+    gameClock.SetLevel(TextToInt(w1, 0, MaxMoves), 1000LL * Clamp(base, 0, MaxSeconds), inc);
 }
 
 // The console form "M/T[+I] [M2/T2]"; a malformed one changes nothing.
@@ -82,7 +82,7 @@ void ConsoleLevel(char* w1, char* w2) {
     Print(0, "Timecontrol is ");
     if (fixed) {
         Print(0, "%d seconds/move fixed time\n", time);
-        SetFixedTime(1000LL * time);
+        gameClock.SetFixedTime(1000LL * time);
     } else {
         if (moves == 0)
             Print(0, "all ");
@@ -92,15 +92,15 @@ void ConsoleLevel(char* w1, char* w2) {
             Print(0, "moves in %d mins + %d secs Increment\n", time, inc);
         else
             Print(0, "moves in %d mins\n", time);
-        SetLevel(moves, 60000LL * time, 1000LL * inc);
+        gameClock.SetLevel(moves, 60000LL * time, 1000LL * inc);
     }
-    SetSecondControl(moves2, 60000LL * minutes2);
-    if (secondControlPending) {
+    gameClock.SetSecondControl(moves2, 60000LL * minutes2);
+    if (gameClock.secondControlPending) {
         Print(0, "Second Timecontrol is ");
-        if (secondMoves == 0)
+        if (gameClock.secondMoves == 0)
             Print(0, "all ");
         else
-            Print(0, "%d ", secondMoves);
+            Print(0, "%d ", gameClock.secondMoves);
         Print(0, "moves in %d mins\n", minutes2);
     }
 }
@@ -124,8 +124,8 @@ void HandleForce(char*) {
 
 void HandleEasy(char*) { easyMode = true; }
 void HandleHard(char*) { easyMode = false; }
-void HandlePost(char*) { postMode = 1; }
-void HandleNopost(char*) { postMode = 0; }
+void HandlePost(char*) { postMode = true; }
+void HandleNopost(char*) { postMode = false; }
 void HandleAnalyze(char*) { engineState = StateAnalyze; }
 void HandleExit(char*) { engineState = StateInput; }
 
@@ -141,15 +141,15 @@ void HandleLevel(char* argument) {
 }
 
 void HandleTime(char* argument) {
-    if (argument) SetEngineClock(ClockText(argument));
+    if (argument) gameClock.SetEngineClock(ClockText(argument));
 }
 
 void HandleOtim(char* argument) {
-    if (argument) SetOpponentClock(ClockText(argument));
+    if (argument) gameClock.SetOpponentClock(ClockText(argument));
 }
 
 void HandleSt(char* argument) {
-    if (argument) SetFixedTime(std::max(SecondsText(argument), 0LL));
+    if (argument) gameClock.SetFixedTime(std::max(SecondsText(argument), 0LL));
 }
 
 void HandleXboard(char*) {

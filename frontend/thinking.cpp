@@ -9,6 +9,7 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "base/output.h"
+#include "frontend/state.h"
 #include "search/control.h"
 #include "search/scores.h"
 

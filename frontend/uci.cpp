@@ -15,12 +15,9 @@
 #include "frontend/options.h"
 #include "frontend/state.h"
 #include "frontend/ucireport.h"
-#include "search/control.h"
 #include "search/driver.h"
-#include "search/report.h"
-#include "search/rootmoves.h"
+#include "search/running.h"
 #include "search/search.h"
-#include "search/timecontrol.h"
 #include "strength/strength.h"
 
 namespace {
@@ -284,23 +281,33 @@ GoRequest ReadGo(const Words& words, size_t at) {
     return go;
 }
 
-// The limits and the clocks of a go for the search. A limit sent without a
-// clock or a move time is the only bound: what UCI does not send does not
-// bound the search. A go with nothing at all searches on the clocks last set.
-void SetSearchLimits(const GoRequest& go) {
-    searchLimits = SearchLimits{};
-    searchLimits.depth = static_cast<int>(go.depth);
-    searchLimits.nodes = go.nodes;
-    searchLimits.moveTime = go.moveTime;
-    searchLimits.mate = static_cast<int>(go.mate);
+// The search a go asks for: its mode, its limits and its clocks. A limit
+// sent without a clock or a move time is the only bound: what UCI does not
+// send does not bound the search. A go with nothing at all searches on the
+// clocks last set.
+SearchRequest SearchFor(const GoRequest& go) {
     bool clocks = go.timed[White] || go.timed[Black];
+    if (clocks) {
+        // A clock not sent is taken to read as the other.
+        long long white = go.timed[White] ? go.time[White] : go.time[Black];
+        long long black = go.timed[Black] ? go.time[Black] : go.time[White];
+        gameClock.SetClocks(game->ToMove, white, black, go.increment[White], go.increment[Black],
+                            static_cast<int>(go.movesToGo));
+    }
+    SearchRequest request = NewSearchRequest(go.ponder ? ModePonder : go.infinite ? ModeAnalyze : ModeNormal);
+    SearchLimits& limits = request.limits;
+    limits = SearchLimits{};
+    limits.depth = static_cast<int>(go.depth);
+    limits.nodes = go.nodes;
+    limits.moveTime = go.moveTime;
+    limits.mate = static_cast<int>(go.mate);
     bool bounded = go.depth || go.nodes || go.mate;
-    searchLimits.infinite = go.infinite || go.ponder || (bounded && !clocks && !go.moveTime);
-    if (!clocks) return;
-    // A clock not sent is taken to read as the other.
-    long long white = go.timed[White] ? go.time[White] : go.time[Black];
-    long long black = go.timed[Black] ? go.time[Black] : go.time[White];
-    SetClocks(game->ToMove, white, black, go.increment[White], go.increment[Black], static_cast<int>(go.movesToGo));
+    limits.infinite = go.infinite || go.ponder || (bounded && !clocks && !go.moveTime);
+    if (!go.searchMoves.empty()) {
+        request.limitRootMoves = true;
+        request.rootMoves = go.searchMoves;
+    }
+    return request;
 }
 
 // The book's move for the game, when the book may play it.
@@ -314,15 +321,14 @@ int BookMove(const GoRequest& go) {
 }
 
 // The reply to expect after move: from the search, else from the table.
-int PonderReply(int move) {
+int PonderReply(int move, int searchReply) {
     Position* p = CopyPosition(game);
-    int reply = ponderMove;
+    int reply = searchReply;
     MakeMove(p, move);
     if (!IsLegal(p, reply)) {
         UnmakeMove(p, move);
-        BuildPV(p, move);
+        reply = TableReply(p, move);
         MakeMove(p, move);
-        reply = ponderMove;
     }
     if (!IsLegal(p, reply)) reply = 0;
     FreePosition(p);
@@ -347,22 +353,21 @@ bool HandleGo(const Words& words, size_t at) {
     }
     GoRequest go = ReadGo(words, at);
     stopRequested = ponderHitSeen = false;
-    searchMode = go.ponder ? ModePonder : go.infinite ? ModeAnalyze : ModeNormal;
-    SetSearchLimits(go);
+    SearchRequest request = SearchFor(go);
+    lastSearchMode = request.mode;
     int move = BookMove(go);
+    int searchReply = 0;
     if (!move) {
-        if (!go.searchMoves.empty()) SetRootMoves(go.searchMoves.data(), static_cast<int>(go.searchMoves.size()));
-        ponderMove = 0;
-        Position* copy = CopyPosition(game);
-        move = ThinkAtStrength(copy);
-        FreePosition(copy);
-        AllowAllRootMoves();
+        SearchResult result = ThinkAtStrength(game, request);
+        lastSearchMode = result.mode;
+        move = result.bestMove;
+        searchReply = result.ponderMove;
     }
     if (!move && !quitRequested) ReportNoMove();
     // An infinite or pondering search answers only when told to.
     if ((go.infinite || (go.ponder && !ponderHitSeen)) && !stopRequested && !quitRequested) WaitForStop();
     if (quitRequested) return false;
-    int reply = move ? PonderReply(move) : 0;
+    int reply = move ? PonderReply(move, searchReply) : 0;
     if (reply)
         SendUci("bestmove %s ponder %s", UciMoveText(move).text, UciMoveText(reply).text);
     else
@@ -404,9 +409,9 @@ const UciCommand* FindCommand(const Words& words, size_t* at) {
     return nullptr;
 }
 
-// A line read while a go runs (searching, or waiting for its stop); true
-// when the search must end. searching: the search is still running.
-bool HandleSearchLine(const char* line, bool searching) {
+// A line read while a go runs (its search, or null once it has ended and
+// the go waits for its stop); true when the search must end.
+bool HandleSearchLine(const char* line, RunningSearch* search) {
     Words words = SplitWords(line);
     size_t at;
     const UciCommand* c = FindCommand(words, &at);
@@ -424,9 +429,9 @@ bool HandleSearchLine(const char* line, bool searching) {
         return true;
     }
     if (name == "ponderhit") {
-        if (searchMode != ModePonder) return false;
+        if ((search ? search->Mode() : lastSearchMode) != ModePonder) return false;
         ponderHitSeen = true;
-        return !searching || PonderHit();
+        return !search || search->PonderHit(gameClock);
     }
     if (c->duringSearch) return !c->run(words, at);
     // Anything else means the interface takes the search for over.
@@ -438,13 +443,13 @@ bool HandleSearchLine(const char* line, bool searching) {
 char searchLine[UciLineSize];
 
 // The search's look at the input (searchInput): every waiting line is read.
-int UciSearchInput(const SearchData*) {
+int UciSearchInput(RunningSearch& search) {
     while (InputReadable()) {
         if (!ReadLine(searchLine, sizeof searchLine)) {
             quitRequested = true;
             return 1;
         }
-        if (HandleSearchLine(searchLine, true)) return 1;
+        if (HandleSearchLine(searchLine, &search)) return 1;
     }
     return -1;
 }
@@ -456,7 +461,7 @@ void WaitForStop() {
             quitRequested = true;
             return;
         }
-        if (HandleSearchLine(searchLine, false)) return;
+        if (HandleSearchLine(searchLine, nullptr)) return;
     }
 }
 

@@ -11,7 +11,6 @@
 #include "frontend/thinking.h"
 #include "search/scores.h"
 #include "search/transposition.h"
-#include "tablebase/probe.h"
 
 namespace {
 
@@ -52,8 +51,8 @@ void ReportLine(const ThinkingLine& l) {
     line.Add(" score %s", UciScoreText(l.score).text);
     if (l.bound == BoundLower) line.Add(" lowerbound");
     if (l.bound == BoundUpper) line.Add(" upperbound");
-    line.Add(" nodes %lld nps %lld time %lld hashfull %d tbhits %d", l.nodes, NodesPerSecond(l.nodes, l.time),
-             Milliseconds(l.time), TransTablePermill(), static_cast<int>(tbHits));
+    line.Add(" nodes %lld nps %lld time %lld hashfull %d tbhits %lld", l.nodes, NodesPerSecond(l.nodes, l.time),
+             Milliseconds(l.time), TransTablePermill(), l.tbHits);
     // A last move that leaves its own king in check is not part of the line.
     int length = l.pvEndsIllegal ? l.pvLength - 1 : l.pvLength;
     if (length > 0) line.Add(" pv");

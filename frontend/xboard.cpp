@@ -21,7 +21,7 @@
 #include "frontend/options.h"
 #include "frontend/state.h"
 #include "frontend/thinking.h"
-#include "search/control.h"
+#include "search/running.h"
 #include "search/scores.h"
 
 void SendError(const char* reason, const char* command, const char* argument) {
@@ -117,9 +117,14 @@ bool SetSideToMove(int side) {
 // on, or found by its last search), or the best move of an analysis.
 int HintMove() {
     Position* p = currentPosition;
-    if (engineState == StateAnalyze) return IsLegal(p, principalVariation.moves[0]) ? principalVariation.moves[0] : 0;
-    if (searchMode == ModePonder && IsLegal(p, expectedMove)) return expectedMove;
-    int expected = ponderMove;
+    const RunningSearch* search = activeSearch;
+    if (engineState == StateAnalyze) {
+        int best = search ? search->result.PrincipalMove() : analysisMove;
+        return IsLegal(p, best) ? best : 0;
+    }
+    int mode = search ? search->Mode() : lastSearchMode;
+    if (mode == ModePonder && IsLegal(p, expectedMove)) return expectedMove;
+    int expected = search ? search->result.ponderMove : ponderMove;
     return IsLegal(p, expected) ? expected : 0;
 }
 

@@ -8,7 +8,6 @@
 #include "base/output.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "search/control.h"
 #include "search/driver.h"
 #include "search/scores.h"
 
@@ -75,22 +74,20 @@ void WriteComment(AnnotatedGame* game, const Position* p, int score, int depth) 
 
 // Searches p (a copy) with nothing shown: no thinking lines, and the time
 // control's chatter kept to the log.
-bool SilentSearch(Position* p, SearchLine* line) {
-    const SearchReporter* reporter = searchReporter;
+bool SilentSearch(const Position* p, SearchLine* line, const SearchRequest& request) {
+    SearchRequest silent = request;
+    silent.reporter = nullptr;
     int shown = verbosity;
-    searchReporter = nullptr;
     verbosity = std::min(shown, 1);
-    searchMode = ModeNormal;
-    Think(p);
+    SearchResult result = Think(p, silent);
     verbosity = shown;
-    searchReporter = reporter;
-    return TakeSearchLine(line);
+    return TakeSearchLine(result, line);
 }
 
 // The score of the game's move for the side making it, and the depth (from
 // p) it was searched to; false when no search gave one. Forced replies are
 // played out first, since a position with one legal move is not searched.
-bool ScoreMove(const Position* p, int move, int* score, int* depth) {
+bool ScoreMove(const Position* p, int move, int* score, int* depth, const SearchRequest& request) {
     Position* after = CopyPosition(p);
     MakeMove(after, move);
     int plies = 1;
@@ -106,7 +103,7 @@ bool ScoreMove(const Position* p, int move, int* score, int* depth) {
         line.score = InCheck(after, after->ToMove) ? -Infinity : 0;
         line.depth = 0;
     } else {
-        known = SilentSearch(after, &line);
+        known = SilentSearch(after, &line, request);
     }
     FreePosition(after);
     if (!known) return false;
@@ -144,8 +141,9 @@ void WriteVariation(AnnotatedGame* game, Position* p, const SearchLine& line) {
 
 }  // namespace
 
-bool TakeSearchLine(SearchLine* line) {
-    const PrincipalVariation& pv = principalVariation;
+bool TakeSearchLine(const SearchResult& result, SearchLine* line) {
+    if (result.lines.empty()) return false;
+    const PrincipalVariation& pv = result.lines[0];
     int length = pv.length - (pv.endsIllegal ? 1 : 0);
     if (length <= 0) return false;
     std::copy(pv.moves, pv.moves + length, line->moves);
@@ -197,13 +195,14 @@ void BeginAnnotatedGame(AnnotatedGame* game, FILE* out, const std::string& tagLi
     fprintf(out, "\n");
 }
 
-void WriteAnnotatedMove(AnnotatedGame* game, Position* p, int move, const SearchLine* best) {
+void WriteAnnotatedMove(AnnotatedGame* game, Position* p, int move, const SearchLine* best,
+                        const SearchRequest& request) {
     WritePgnMove(game->text, p, move, p->Ply, game->numberBlack);
     game->numberBlack = false;
     if (!best) return;
     int score = best->score, depth = best->depth;
     bool preferred = best->moves[0] != move;
-    if (preferred && !ScoreMove(p, move, &score, &depth)) return;
+    if (preferred && !ScoreMove(p, move, &score, &depth, request)) return;
     WriteComment(game, p, score, depth);
     if (preferred && best->score - score > AnnotationMargin) WriteVariation(game, p, *best);
 }

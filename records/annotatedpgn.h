@@ -8,7 +8,7 @@
 
 #include "board/position.h"
 #include "records/pgnwrite.h"
-#include "search/report.h"
+#include "search/request.h"
 
 // Thousandths of a pawn by which Kiv's line must beat the game's move (for
 // the side making it) to be shown as a variation.
@@ -23,9 +23,9 @@ struct SearchLine {
     int depth;
 };
 
-// The line the search that has just ended left behind; false when it
-// established none (one legal move, or stopped before its first iteration).
-bool TakeSearchLine(SearchLine* line);
+// The best line of a search's result; false when it established none (one
+// legal move, or stopped before its first iteration).
+bool TakeSearchLine(const SearchResult& result, SearchLine* line);
 
 // The name of the annotated copy of a PGN file: its extension (the last
 // "." of the file name and what follows, unless the name starts with it)
@@ -50,9 +50,10 @@ struct AnnotatedGame {
 void BeginAnnotatedGame(AnnotatedGame* game, FILE* out, const std::string& tagLines, const char* result);
 // Writes the game's move of p. With best (Kiv's line for p) the move gets
 // its score and depth; when Kiv preferred another move, the position after
-// the game's move is searched without output to score it, and Kiv's line is
-// added as a variation if it is better by more than the margin. p is left
-// as it was.
-void WriteAnnotatedMove(AnnotatedGame* game, Position* p, int move, const SearchLine* best);
+// the game's move is searched under request without output to score it, and
+// Kiv's line is added as a variation if it is better by more than the
+// margin. p is left as it was.
+void WriteAnnotatedMove(AnnotatedGame* game, Position* p, int move, const SearchLine* best,
+                        const SearchRequest& request);
 // Writes the result and the blank line that ends the game.
 void EndAnnotatedGame(AnnotatedGame* game);

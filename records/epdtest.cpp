@@ -1,5 +1,6 @@
 #include "records/epdtest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,6 @@
 #include "records/boardview.h"
 #include "records/inputfile.h"
 #include "records/pgnread.h"
-#include "search/control.h"
 #include "search/driver.h"
 
 namespace {
@@ -58,7 +58,8 @@ bool BlankOrComment(const char* line) {
 }
 
 // Runs one problem; a line that is no problem is reported and not counted.
-void RunProblem(const char* line, const char* text, int lineNumber, FILE* unsolved, Tally& tally) {
+void RunProblem(const char* line, const char* text, int lineNumber, FILE* unsolved, Tally& tally,
+                const SearchRequest& request) {
     Print(0, "Problem %d:\n", tally.problems + 1);
     Position* p = NewPosition(text);
     const char* reason = !Playable(p)                          ? "not a legal position"
@@ -71,12 +72,11 @@ void RunProblem(const char* line, const char* text, int lineNumber, FILE* unsolv
     }
     tally.problems++;
     ShowBoardWithThreats(p);
-    // A search left in another mode by the game would not stop by time.
-    searchMode = ModeNormal;
-    int move = Think(p);
+    SearchResult result = Think(p, request);
+    int move = result.bestMove;
     bool solved = Contains(BestMoves, move) || (AvoidMoves[0] && !Contains(AvoidMoves, move));
     if (solved) {
-        int t = bestMoveTime < 900 ? static_cast<int>(bestMoveTime) : 900;
+        int t = std::min(result.bestMoveTime, 900);
         Print(0, "solved!\n");
         tally.solved++;
         tally.timeSum += t;
@@ -93,9 +93,16 @@ void RunProblem(const char* line, const char* text, int lineNumber, FILE* unsolv
     FreePosition(p);
 }
 
+// The engine's own timed search of request, whatever the game's mode is.
+SearchRequest TimedRequest(const SearchRequest& request) {
+    SearchRequest timed = request;
+    timed.mode = ModeNormal;
+    return timed;
+}
+
 }  // namespace
 
-void RunTestSuite(const char* fileName) {
+void RunTestSuite(const char* fileName, const SearchRequest& base) {
     if (!fileName) {
         Print(0, "Usage: test <filename>\n");
         return;
@@ -106,6 +113,7 @@ void RunTestSuite(const char* fileName) {
         return;
     }
     FILE* unsolved = fopen(UnsolvedFile, "w");
+    const SearchRequest request = TimedRequest(base);
     Tally tally;
     static char line[EpdLineSize], text[EpdLineSize];
     int lineNumber = 0;
@@ -119,13 +127,13 @@ void RunTestSuite(const char* fileName) {
         }
         strcpy(text, line);
         text[strcspn(text, "\r\n")] = '\0';
-        if (!BlankOrComment(text)) RunProblem(line, text, lineNumber, unsolved, tally);
+        if (!BlankOrComment(text)) RunProblem(line, text, lineNumber, unsolved, tally, request);
     }
     fclose(in);
     if (unsolved) fclose(unsolved);
 }
 
-void AnnotateGames(const char* fileName, int sides, const char* outName) {
+void AnnotateGames(const char* fileName, int sides, const char* outName, const SearchRequest& base) {
     FILE* in = OpenInputFile(fileName);
     if (!in) {
         Print(0, "Couldn't open %s\n", fileName);
@@ -139,6 +147,7 @@ void AnnotateGames(const char* fileName, int sides, const char* outName) {
         return;
     }
     ResetPgnReader();
+    const SearchRequest request = TimedRequest(base);
     PgnHeader header;
     std::string tagLines;
     while (ReadPgnHeader(in, &header, &tagLines) == 0) {
@@ -155,14 +164,8 @@ void AnnotateGames(const char* fileName, int sides, const char* outName) {
             Print(0, "%s\n", MoveToSAN(p, move));
             SearchLine line;
             bool searched = false;
-            if (sides == 2 || sides == p->ToMove) {
-                searchMode = ModeNormal;
-                Position* copy = CopyPosition(p);
-                Think(copy);
-                FreePosition(copy);
-                searched = TakeSearchLine(&line);
-            }
-            WriteAnnotatedMove(&game, p, move, searched ? &line : nullptr);
+            if (sides == 2 || sides == p->ToMove) searched = TakeSearchLine(Think(p, request), &line);
+            WriteAnnotatedMove(&game, p, move, searched ? &line : nullptr, request);
             MakeMove(p, move);
         }
         EndAnnotatedGame(&game);

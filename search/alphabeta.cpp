@@ -12,7 +12,7 @@
 #include "search/matethreat.h"
 #include "search/movepick.h"
 #include "search/quiesce.h"
-#include "search/report.h"
+#include "search/running.h"
 #include "search/scores.h"
 #include "search/transposition.h"
 #include "tablebase/probe.h"
@@ -207,7 +207,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     Position* p = sd->position;
     SearchStatus* st = sd->status;
 
-    if (sd->isMaster && PollSearch(sd)) {
+    if (sd->isMaster && PollSearch(*sd->run)) {
         abortSearch = 1;
         return -Infinity;
     }

@@ -14,10 +14,9 @@
 #include "base/output.h"
 #include "search/control.h"
 #include "search/finished.h"
-#include "search/report.h"
 #include "search/rootmoves.h"
+#include "search/running.h"
 #include "search/search.h"
-#include "search/timecontrol.h"
 #include "search/transposition.h"
 
 namespace {
@@ -26,10 +25,10 @@ std::thread* helperThreads = nullptr;
 int helperCount = 0;
 int threadLimit = 0;
 
-// The threads a search runs: numCPUs, but no more than the limits.
-int SearchThreads() {
-    int threads = threadLimit > 0 ? std::min<int>(numCPUs, threadLimit) : int(numCPUs);
-    return searchLimits.threads > 0 ? std::min(threads, searchLimits.threads) : threads;
+// The threads a search of request runs: as many as it asks, but no more
+// than the limit.
+int SearchThreads(const SearchRequest& request) {
+    return threadLimit > 0 ? std::min(request.threads, threadLimit) : request.threads;
 }
 
 // How long to sleep between two looks at the input while a search waits.
@@ -39,19 +38,19 @@ constexpr int WaitStep = 5;
 // time has passed since the search began or the ponder hit came, reading
 // input all the while. Pondering waits for the hit (or the input that ends
 // it); other searches do not wait.
-void AwaitThinkTime(const SearchData* sd) {
-    const double share = searchLimits.thinkShare;
+void AwaitThinkTime(RunningSearch& run) {
+    const double share = run.request.limits.thinkShare;
     if (share <= 0) return;
     for (;;) {
-        if (TimedSearch()) {
-            long long from = hitTime;
-            if (ReadMilliseconds() >= from + static_cast<long long>(share * static_cast<double>(softLimit - from)))
-                return;
-        } else if (searchMode != ModePonder) {
+        if (run.time.Timed()) {
+            long long from = run.result.ponderHitTime;
+            long long soft = run.time.SoftLimit();
+            if (ReadMilliseconds() >= from + static_cast<long long>(share * static_cast<double>(soft - from))) return;
+        } else if (run.Mode() != ModePonder) {
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(WaitStep));
-        if (PollInput(sd) > 0) return;
+        if (PollInput(run) > 0) return;
     }
 }
 
@@ -65,47 +64,49 @@ int UsableProcessors() {
 
 void LimitSearchThreads(int threads) { threadLimit = threads; }
 
-int Think(Position* p) {
-    bestMoveTime = 0;
-    // No line of an earlier search stays: a line of length 0 was not found.
-    for (int i = 0; i < SearchLines(); i++) searchLines[i].length = 0;
+SearchResult Think(const Position* position, const SearchRequest& request) {
     long long now = ReadMilliseconds();
-    searchStart = now;
-    currentTime = now;
-    hitTime = now;
-    TimeBudget budget = AllocateTime(p);
-
+    RunningSearch run(request, position->ToMove, now);
+    run.result.ponderHitTime = now;
+    Position* p = CopyPosition(position);
     int moves[MaxMoves];
-    int count = GenRootMoves(p, moves);
+    int count = GenRootMoves(p, request, moves);
     abortSearch = 0;
-    rootFailLow = 0;
-    if (count == 0) return 0;
-    if (count == 1 && searchMode != ModeAnalyze) return moves[0];
+    if (count == 0 || (count == 1 && request.mode != ModeAnalyze)) {
+        FreePosition(p);
+        run.result.bestMove = count ? moves[0] : 0;
+        run.result.mode = run.Mode();
+        return std::move(run.result);
+    }
 
-    SetDeadlines(now, budget);
-    SplitEvalCaches(SearchThreads());
+    run.result.lines.resize(SearchLines(request, count));
+    SplitEvalCaches(SearchThreads(request));
     GamePhase(p);
     tableAge = (tableAge + 1) % 64;
-    if (searchReporter) searchReporter->started();
-    StartHelpers(p);
+    if (request.reporter) request.reporter->started();
+    StartHelpers(p, run);
 
     Counter::UseSlot(0);
     UseEvalCacheParts(0);
     SearchData* sd = NewSearchData(p);
     sd->isMaster = true;
+    sd->run = &run;
+    run.master = sd;
     RootSearch(sd);
-    int best = sd->bestMove;
+    run.result.bestMove = sd->bestMove;
     const bool endedByItself = !abortSearch;
     StopHelpers();
-    if (endedByItself) AwaitThinkTime(sd);
+    if (endedByItself) AwaitThinkTime(run);
     FreeSearchData(sd);
+    FreePosition(p);
     ForgetFinishedIterations();
-    return best;
+    run.result.mode = run.Mode();
+    return std::move(run.result);
 }
 
-void StartHelpers(const Position* p) {
+void StartHelpers(const Position* p, RunningSearch& run) {
     if (helperThreads) StopHelpers();
-    const int threads = SearchThreads();
+    const int threads = SearchThreads(run.request);
     if (threads < 2) return;
     int wanted = threads - 1;
     helperThreads = new (std::nothrow) std::thread[wanted];
@@ -119,6 +120,7 @@ void StartHelpers(const Position* p) {
     ShareTable(true);
     for (int i = 0; i < wanted; i++) {
         SearchData* sd = NewSearchData(CopyPosition(p));
+        sd->run = &run;
         try {
             // Helper k counts in slot k: helpers are new threads at every
             // search, and slots handed out in turn would come round to

@@ -1,17 +1,22 @@
-// The one entry point through which the front end asks for a move.
+// The one entry point through which the front end asks for a search.
 #pragma once
 
 #include "board/position.h"
+#include "search/request.h"
 
-// The move to play in p (a copy the caller owns), 0 without a legal move.
-int Think(Position* p);
-void StartHelpers(const Position* p);
+// Searches p (left as it was) as request asks, on request.threads threads:
+// the best move (0 without a legal move; the only one, unsearched, outside
+// analysis), the lines and the statistics.
+SearchResult Think(const Position* p, const SearchRequest& request);
+// Starts the helper threads of run (as many as its request asks, less
+// one) on copies of p.
+void StartHelpers(const Position* p, RunningSearch& run);
 // Stops and joins the helper threads, if any run.
 void StopHelpers();
 
 // The processors this process may run on.
 int UsableProcessors();
-// A search runs at most this many threads, whatever numCPUs asks (0: no
+// A search runs at most this many threads, whatever its request asks (0: no
 // limit, the default). Threads beyond the processors they get only make the
 // search slower: each adds to the tree, none adds processor time.
 void LimitSearchThreads(int threads);

@@ -1,35 +1,25 @@
-// What a search tells the front end that started it, and how it asks that
-// front end whether to stop. The search formats no text for an interface:
-// each front end (console, xboard, UCI) sets its own reporter and input poll.
+// What a search tells the front end that started it. The search formats no
+// text for an interface: each front end (console, xboard, UCI) names its own
+// reporter and input poll in the requests it makes (search/request.h).
 #pragma once
 
 #include "board/position.h"
-#include "search/rootmoves.h"
-
-struct SearchData;
 
 // The longest principal variation the root search builds.
 constexpr int MaxPvLength = 256;
 
-// A principal variation, root move first, as last built from the
-// transposition table.
+// A principal variation, root move first, as built from the transposition
+// table.
 struct PrincipalVariation {
     int moves[MaxPvLength];
     int length;
     // The table's last move was pseudo-legal but leaves its own king in check.
     bool endsIllegal;
-    // Set by the root search with each line it establishes (a BuildPV from
-    // elsewhere leaves them): the score for the side to move at the root,
-    // and the iteration that found the line.
+    // Set by the root search with each line it establishes: the score for
+    // the side to move at the root, and the iteration that found the line.
     int score;
     int depth;
 };
-// The master thread's lines, best first: line k + 1 is searchLines[k]. They
-// stay when the search ends.
-extern PrincipalVariation searchLines[MaxSearchLines];
-// Line 1, the principal variation of the current best move. A search that
-// established no line (or none ran) leaves its length 0.
-extern PrincipalVariation& principalVariation;
 
 // A root score is exact, or a bound when the window failed.
 enum ScoreBound { BoundExact, BoundLower, BoundUpper };
@@ -49,8 +39,9 @@ struct ThinkingLine {
     bool pvEndsIllegal;
     int selDepth;  // the deepest ply from the root the master reached this iteration
     // Which of the search's lines this is, from 1, the best; 0 when the
-    // search finds one line only (SetSearchLines).
+    // search finds one line only (the request's lines).
     int line;
+    long long tbHits;  // tablebase probes that found a value, so far
 };
 
 // The figures a search leaves when it ends.
@@ -78,25 +69,3 @@ struct SearchReporter {
     // only once it has run a second.
     bool linesFromStart;
 };
-// Null: the search reports nothing.
-extern const SearchReporter* searchReporter;
-
-// The front end's look at its input during a search: 1 to stop now, 0 to go
-// on, -1 to leave it to the time rules. Null: no input is read.
-extern int (*searchInput)(const SearchData* sd);
-
-// The poll of the master search thread at every full-width node: 1 when the
-// search must stop now. It reads the clock every few hundred of the master's
-// nodes and then applies the hard time limit and the node limit; it asks
-// searchInput every pollInterval nodes, and at least every few milliseconds.
-int PollSearch(const SearchData* sd);
-
-// The front end's input asked at once, as PollSearch asks it, for a search
-// that waits without searching: 1 to stop, 0 to go on, -1 left to the time.
-int PollInput(const SearchData* sd);
-
-// A ponder hit, from a front end's searchInput: the pondering search goes
-// on as the engine's own timed search, with the clocks the interface set
-// while it pondered and deadlines that count the engine's time from now.
-// 1 when its time is up already.
-int PonderHit();

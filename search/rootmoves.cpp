@@ -3,35 +3,18 @@
 #include <algorithm>
 
 #include "board/movegen.h"
-#include "search/control.h"
 
-namespace {
-
-bool limited = false;
-int allowedMoves[MaxMoves];
-int allowedCount = 0;
-// Read by every search thread as it starts.
-Shared<int> lineCount = 1;
-
-}  // namespace
-
-void SetRootMoves(const int* moves, int count) {
-    limited = true;
-    allowedCount = std::clamp(count, 0, MaxMoves);
-    std::copy(moves, moves + allowedCount, allowedMoves);
-}
-
-void AllowAllRootMoves() { limited = false; }
-
-int GenRootMoves(Position* p, int* list) {
+int GenRootMoves(Position* p, const SearchRequest& request, int* list) {
     int count = GenLegal(p, list);
-    if (!limited) return count;
-    const int* allowed = allowedMoves;
-    const int* end = allowed + allowedCount;
-    auto left = [&](int move) { return std::find(allowed, end, move) == end; };
+    auto among = [](const std::vector<int>& moves, int move) {
+        return std::find(moves.begin(), moves.end(), move) != moves.end();
+    };
+    auto left = [&](int move) {
+        return (request.limitRootMoves && !among(request.rootMoves, move)) || among(request.excludedMoves, move);
+    };
     return static_cast<int>(std::remove_if(list, list + count, left) - list);
 }
 
-void SetSearchLines(int lines) { lineCount = std::clamp(lines, 1, MaxSearchLines); }
-
-int SearchLines() { return lineCount; }
+int SearchLines(const SearchRequest& request, int count) {
+    return std::min(std::clamp(request.lines, 1, MaxSearchLines), count);
+}

@@ -14,6 +14,7 @@
 #include "search/quiesce.h"
 #include "search/report.h"
 #include "search/rootmoves.h"
+#include "search/running.h"
 #include "search/scores.h"
 #include "search/transposition.h"
 #include "tablebase/probe.h"
@@ -25,17 +26,9 @@ namespace {
 constexpr int MaxIteration = 62;
 constexpr int AspirationWindow = 250;
 constexpr int WideningStep = 1500;
-// How much of the last iteration's time must still fit before the soft
-// limit for the next one to begin. The next one takes two to three times as
-// long, but it is worth beginning if its first move, most of its time, can
-// end near the soft limit: a search that stops at the soft limit only
-// after its first move still finds a fail low, and time left unused at the
-// end of a game is lost (with a growth of 2, 40 moves in 30 s took 10 %
-// less a move than the control's share).
-constexpr int IterationGrowth = 1;
 
 // Hundredths of a second since the search began.
-unsigned Elapsed() { return static_cast<unsigned>((ReadMilliseconds() - searchStart) / 10); }
+unsigned Elapsed(const RunningSearch& run) { return static_cast<unsigned>((ReadMilliseconds() - run.searchStart) / 10); }
 
 long long TotalNodes() { return fullNodes + quiesceNodes; }
 
@@ -67,16 +60,16 @@ void BuildLine(Position* p, int rootMove, PrincipalVariation& pv) {
 
 // The line's reply to its root move becomes the move to ponder on; a reply
 // that leaves its own king in check is none, and changes nothing.
-void TakePonderMove(const PrincipalVariation& pv) {
-    if (pv.length > 2 || (pv.length == 2 && !pv.endsIllegal)) ponderMove = pv.moves[1];
+void TakePonderMove(const PrincipalVariation& pv, int* ponderMove) {
+    if (pv.length > 2 || (pv.length == 2 && !pv.endsIllegal)) *ponderMove = pv.moves[1];
 }
 
 // The master's record of a line found at depth: its principal variation
 // from the table, its score, and for the best line the move to ponder on.
-void RecordLine(Position* p, int line, int move, int score, int depth) {
-    PrincipalVariation& pv = searchLines[line];
+void RecordLine(SearchResult& result, Position* p, int line, int move, int score, int depth) {
+    PrincipalVariation& pv = result.lines[line];
     BuildLine(p, move, pv);
-    if (line == 0) TakePonderMove(pv);
+    if (line == 0) TakePonderMove(pv, &result.ponderMove);
     pv.score = score;
     pv.depth = depth;
 }
@@ -87,28 +80,32 @@ void BringForward(int* moves, long long* counts, int from, int to) {
     std::rotate(counts + to, counts + from, counts + from + 1);
 }
 
-// Seconds since the search began, for bestMoveTime.
-int ElapsedSeconds() { return static_cast<int>((ReadMilliseconds() - searchStart) / 1000); }
+// The best move has changed: the move to ponder on is no longer known, and
+// the time of the change is kept (seconds since the search began).
+void BestMoveChanged(RunningSearch& run) {
+    run.result.ponderMove = 0;
+    run.result.bestMoveTime = static_cast<int>((ReadMilliseconds() - run.searchStart) / 1000);
+}
 
 // Puts the lines in score order, best first, equal scores as they stand;
-// the master's line records go with them. True when line 1 changed.
-bool OrderLines(int lines, int* moves, long long* counts, int* scores, bool master) {
+// the master's line records (in lines) go with them. True when line 1 changed.
+bool OrderLines(int lines, int* moves, long long* counts, int* scores, PrincipalVariation* records) {
     const int bestMove = moves[0];
     for (int i = 1; i < lines; i++)
         for (int j = i; j > 0 && scores[j] > scores[j - 1]; j--) {
             std::swap(moves[j], moves[j - 1]);
             std::swap(counts[j], counts[j - 1]);
             std::swap(scores[j], scores[j - 1]);
-            if (master) std::swap(searchLines[j], searchLines[j - 1]);
+            if (records) std::swap(records[j], records[j - 1]);
         }
     return moves[0] != bestMove;
 }
 
-void ReportStatistics() {
+SearchStatistics Statistics(const RunningSearch& run) {
     SearchStatistics s{};
     s.nodes = TotalNodes();
     s.quiesceNodes = quiesceNodes;
-    s.time = static_cast<unsigned>((currentTime - searchStart) / 10);
+    s.time = run.Elapsed();
     const SearchCounter kinds[7] = {CheckExtensionCount, DoubleCheckCount, DiscoveredCheckCount, SingleReplyCount,
                                     RecaptureCount,      PassedPawnCount,  ZugzwangCount};
     for (int k = 0; k < 7; k++) s.extensions[k] = SearchTotal(kinds[k]);
@@ -122,14 +119,17 @@ void ReportStatistics() {
     s.tbProbes = tbProbes;
     s.transEntries = TransTableEntries();
     s.transUsed = TransTableUsed();
-    searchReporter->finished(s);
+    return s;
 }
 
 }  // namespace
 
-void BuildPV(Position* p, int rootMove) {
-    BuildLine(p, rootMove, principalVariation);
-    TakePonderMove(principalVariation);
+int TableReply(Position* p, int rootMove) {
+    PrincipalVariation pv;
+    BuildLine(p, rootMove, pv);
+    int reply = 0;
+    TakePonderMove(pv, &reply);
+    return reply;
 }
 
 void SortRootMoves(int count, int* moves, long long* counts) {
@@ -146,58 +146,54 @@ void SortRootMoves(int count, int* moves, long long* counts) {
 
 int RootSearch(SearchData* sd) {
     Position* p = sd->position;
+    RunningSearch& run = *sd->run;
+    const SearchRequest& request = run.request;
+    TimeManager& time = run.time;
     const bool master = sd->isMaster;
     const int side = p->ToMove;
     sd->ply = 0;
     // Only the master resets what all threads share; it starts last.
     if (master) {
-        nextPoll = 0;
+        run.nextPoll = 0;
         ResetTotals();
-        stopAfterPonder = 0;
         tbHits = 0;
         tbProbes = 0;
         pawnHits = 0;
         pawnProbes = 0;
         evalHits = 0;
         evalProbes = 0;
-        showThinking = searchMode == ModeAnalyze || (searchReporter && searchReporter->linesFromStart);
+        run.showThinking = time.Mode() == ModeAnalyze || (request.reporter && request.reporter->linesFromStart);
     }
+    const SearchReporter* reporter = master ? request.reporter : nullptr;
     int moves[MaxMoves];
     long long counts[MaxMoves] = {};
-    const int count = sd->rootMoveCount = GenRootMoves(p, moves);
+    const int count = sd->rootMoveCount = GenRootMoves(p, request, moves);
     // Line k is moves[k], the best of moves[k..] with scores[k]; line 0 is
     // the usual search, and only it steers the move to play and the clock.
-    const int lines = std::min(SearchLines(), count);
+    const int lines = SearchLines(request, count);
+    // The master's records of the lines, in run's result.
+    PrincipalVariation* records = master ? run.result.lines.data() : nullptr;
     int scores[MaxSearchLines];
     std::fill(scores, scores + std::max(lines, 1), p->Material[side] - p->Material[side ^ 1]);
     int& estimate = scores[0];
     // The master reports on a root position of its own: p changes as it searches.
-    Position* root = master && searchReporter ? CopyPosition(p) : nullptr;
+    Position* root = reporter ? CopyPosition(p) : nullptr;
     auto report = [&](int line, int depth, int score, ScoreBound bound, const int* pv, int length, bool endsIllegal) {
         // The line's node count includes what this thread has not yet added to the totals.
         FlushCounts(sd);
-        searchReporter->line({root, depth, score, bound, Elapsed(), TotalNodes(), pv, length, endsIllegal,
-                              sd->selDepth, lines > 1 ? line + 1 : 0});
+        reporter->line({root, depth, score, bound, Elapsed(run), TotalNodes(), pv, length, endsIllegal, sd->selDepth,
+                        lines > 1 ? line + 1 : 0, tbHits});
     };
     auto reportLine = [&](int line, int depth, int score) {
-        const PrincipalVariation& pv = searchLines[line];
+        const PrincipalVariation& pv = records[line];
         report(line, depth, score, BoundExact, pv.moves, pv.length, pv.endsIllegal);
     };
 
     if (count && MoveIsQuiet(moves[0])) UpdateKillers(sd, moves[0]);
     int lastMate = 0;
     FinishedIteration finished;
-    const int lastIteration = searchLimits.depth > 0 ? std::min(searchLimits.depth, MaxIteration) : MaxIteration;
-
-    // The master's time rules, asked whether iteration cut may be cut short
-    // or not begun: in the engine's own timed search they end the search;
-    // while pondering they mark where a timed search would have ended.
-    auto timeIsUp = [&](int cut) {
-        if (cut < FirstTimedIteration) return false;
-        if (TimedSearch()) return true;
-        if (searchMode == ModePonder) stopAfterPonder = 1;
-        return false;
-    };
+    // The master's: the best line's first move failed low in this iteration.
+    bool rootFailLow = false;
 
     for (int n = 1;; n++) {
         sd->iteration = n;
@@ -221,8 +217,7 @@ int RootSearch(SearchData* sd) {
                 int move = moves[i];
                 int depth = (n - 2) * OnePly;
                 long long before = sd->counts[FullNodeCount];
-                const bool talk = root && showThinking;
-                if (talk) searchReporter->progress(root, n, Elapsed(), i + 1, count, move);
+                if (root && run.showThinking) reporter->progress(root, n, Elapsed(run), i + 1, count, move);
 
                 MakeMove(p, move);
                 if (InCheck(p, p->ToMove)) depth += OnePly;
@@ -232,7 +227,7 @@ int RootSearch(SearchData* sd) {
                 // Widens the window upward until the score fits; false if stopped.
                 auto failHigh = [&](int& score) {
                     if (best) smooth = false;
-                    if (root && showThinking) report(line, n, score, BoundLower, &move, 1, false);
+                    if (root && run.showThinking) report(line, n, score, BoundLower, &move, 1, false);
                     int s = searchMove(score, score + WideningStep, PvNode);
                     if (interrupted()) return false;
                     if (s >= score + WideningStep) {
@@ -251,8 +246,8 @@ int RootSearch(SearchData* sd) {
                 } else if (first) {
                     if (score <= alpha) {
                         if (best) smooth = false;
-                        if (root && showThinking) report(line, n, score, BoundUpper, &move, 1, false);
-                        if (master && best) rootFailLow = 1;
+                        if (root && run.showThinking) report(line, n, score, BoundUpper, &move, 1, false);
+                        if (master && best) rootFailLow = true;
                         int s = searchMove(score - WideningStep, score, PvNode);
                         if (!interrupted() && s <= score - WideningStep) s = searchMove(-Infinity, s, PvNode);
                         stopped = interrupted();
@@ -266,10 +261,7 @@ int RootSearch(SearchData* sd) {
                     BringForward(moves, counts, i, line);
                     slot = line;
                     if (best && MoveIsQuiet(move)) UpdateKillers(sd, move);
-                    if (master && best) {
-                        ponderMove = 0;
-                        bestMoveTime = ElapsedSeconds();
-                    }
+                    if (master && best) BestMoveChanged(run);
                     first = true;
                     stopped = !failHigh(score);
                     established = !stopped;
@@ -280,14 +272,14 @@ int RootSearch(SearchData* sd) {
                 if (established) {
                     scores[line] = score;
                     if (master) {
-                        RecordLine(p, line, moves[line], score, n);
-                        if (root && showThinking) reportLine(line, n, score);
+                        RecordLine(run.result, p, line, moves[line], score, n);
+                        if (root && run.showThinking) reportLine(line, n, score);
                     }
                     alpha = score;
                     beta = score + 1;
                     first = false;
                 }
-                if (master && i == 0 && !rootFailLow && ReadMilliseconds() >= softLimit && timeIsUp(n)) {
+                if (master && i == 0 && !rootFailLow && time.StopAfterFirstMove(ReadMilliseconds(), n)) {
                     abortSearch = 1;
                     stopped = true;
                 }
@@ -304,22 +296,18 @@ int RootSearch(SearchData* sd) {
             sd->unwindPly = MaxPly;
             ReadFinishedIteration(&finished);
             sd->iteration = n = finished.iteration;
-            if (master && finished.moves[0] != moves[0]) {
-                ponderMove = 0;
-                bestMoveTime = ElapsedSeconds();
-            }
+            if (master && finished.moves[0] != moves[0]) BestMoveChanged(run);
             for (int line = 0; line < lines; line++) {
                 int* at = std::find(moves + line, moves + count, finished.moves[line]);
                 if (at != moves + count) BringForward(moves, counts, int(at - moves), line);
                 scores[line] = finished.scores[line];
-                if (master) RecordLine(p, line, moves[line], scores[line], n);
+                if (master) RecordLine(run.result, p, line, moves[line], scores[line], n);
             }
             smooth = smooth && finished.smooth;
         }
-        if (lines > 1 && OrderLines(lines, moves, counts, scores, master) && master) {
-            ponderMove = 0;
-            TakePonderMove(principalVariation);
-            bestMoveTime = ElapsedSeconds();
+        if (lines > 1 && OrderLines(lines, moves, counts, scores, records) && master) {
+            BestMoveChanged(run);
+            TakePonderMove(records[0], &run.result.ponderMove);
         }
         finished.iteration = n;
         std::copy(moves, moves + lines, finished.moves);
@@ -327,53 +315,42 @@ int RootSearch(SearchData* sd) {
         finished.smooth = smooth;
         OfferFinishedIteration(finished);
 
-        if (root && (showThinking || (n > 3 && IsMateScore(estimate)))) {
+        if (root && (run.showThinking || (n > 3 && IsMateScore(estimate)))) {
             if (lines > 1)
                 for (int line = 0; line < lines; line++) reportLine(line, n, scores[line]);
             else
                 reportLine(0, n, estimate);
         }
-        if (IsMateScore(estimate)) {
-            if (lastMate > MateBound && estimate >= lastMate && n > 3) {
-                if (TimedSearch()) break;
-                if (master) stopAfterPonder = 1;
-            } else if (TimedSearch() && lastMate < MateBound && estimate <= lastMate && n > 3) {
-                break;
-            }
-            lastMate = estimate;
-        }
-        // A mate as short as the one asked for ends the search.
-        if (searchLimits.mate > 0 && estimate >= Infinity - (2 * searchLimits.mate - 1)) break;
+        if (time.MateEnds(n, estimate, &lastMate, master)) break;
         // The lines keep their order; the moves after them go by node count.
         const int kept = std::max(lines - 1, 0);
         SortRootMoves(count - kept, moves + kept, counts + kept);
-        if (master) rootFailLow = 0;
+        rootFailLow = false;
         const long long now = ReadMilliseconds();
-        currentTime = now;
-        if (n > 3) {
-            double seconds = (now - searchStart) / 1000.0;
-            pollInterval = seconds > 0 ? static_cast<int>(TotalNodes() / seconds * 0.1) : 1000;
+        if (master) {
+            run.currentTime = now;
+            if (n > 3) {
+                double seconds = (now - run.searchStart) / 1000.0;
+                pollInterval = seconds > 0 ? static_cast<int>(TotalNodes() / seconds * 0.1) : 1000;
+            }
         }
-        if (searchMode == ModePuzzle && n > 4) break;
-        if (searchLimits.nodes > 0 && TotalNodes() >= searchLimits.nodes) break;
-        if (searchLimits.iterationNodes > 0 && TotalNodes() >= searchLimits.iterationNodes) break;
-        // An iteration begun too late to search its first move before the
-        // soft limit is not begun.
-        const bool cannotFinish = now + (now - iterationStart) * IterationGrowth > softLimit;
-        if (master && (now >= softLimit || (smooth && now >= earlyLimit) || cannotFinish) && timeIsUp(n + 1)) {
+        if (time.LimitReached(n, TotalNodes())) break;
+        // The master's time rules end the helpers' search too.
+        if (master && !time.StartIteration(n, now, iterationStart, smooth)) {
             abortSearch = 1;
             break;
         }
-        if (n + 1 > lastIteration) break;
+        if (n + 1 > MaxIteration) break;
     }
 
     FlushCounts(sd);
     sd->bestMove = count ? moves[0] : 0;
     if (master) {
         // The statistics show at least a hundredth of a second.
-        if (currentTime - searchStart < 10) searchStart = currentTime - 10;
+        if (run.currentTime - run.searchStart < 10) run.searchStart = run.currentTime - 10;
+        run.result.statistics = Statistics(run);
         if (root) {
-            ReportStatistics();
+            reporter->finished(run.result.statistics);
             FreePosition(root);
         }
     } else {

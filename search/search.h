@@ -7,12 +7,13 @@
 // Revision identification of the search, shown in the banner.
 extern const char SearchVersion[];
 
-// Searches sd's position by iterative deepening and leaves the best move in
-// sd->bestMove. The master thread reports, builds the principal variation
-// and applies the time rules; a helper releases its position and sd at the end.
+// Searches sd's position by iterative deepening for the search sd->run and
+// leaves the best move in sd->bestMove. The master thread reports, records
+// the lines and the move to ponder on in the run's result and applies the
+// time rules; a helper releases its position and sd at the end.
 int RootSearch(SearchData* sd);
-// Fills principalVariation from the transposition table, starting with
-// rootMove, and sets ponderMove to the expected reply.
-void BuildPV(Position* p, int rootMove);
+// The reply to rootMove in p that the transposition table's line after it
+// expects, 0 when none (p is left as it was).
+int TableReply(Position* p, int rootMove);
 // Orders the moves after the first by descending node count.
 void SortRootMoves(int count, int* moves, long long* counts);

@@ -63,6 +63,8 @@ enum SearchCounter {
     SearchCounterKinds
 };
 
+struct RunningSearch;
+
 struct SearchData {
     Position* position;
     SearchStatus* status;  // the current ply's entry of statusStack
@@ -96,6 +98,7 @@ struct SearchData {
     long long counts[SearchCounterKinds];
     long long flushedCounts[SearchCounterKinds];
     int unflushedNodes;
+    RunningSearch* run;  // the search this thread works for
 };
 
 // A zeroed record over p; ends the program if memory runs out.

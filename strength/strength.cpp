@@ -6,10 +6,7 @@
 #include "base/output.h"
 #include "board/movegen.h"
 #include "board/notation.h"
-#include "search/control.h"
 #include "search/driver.h"
-#include "search/report.h"
-#include "search/rootmoves.h"
 #include "strength/choice.h"
 
 StrengthSetting strengthSetting;
@@ -26,10 +23,11 @@ bool IsLegal(Position* p, int move) { return move && MoveIsValid(p, move) && Leg
 
 // The lines the search established in p, best first as it left them, each
 // root move once, at most count of them.
-int FoundLines(Position* p, int count, CandidateLine* found, int* index) {
+int FoundLines(Position* p, const std::vector<PrincipalVariation>& lines, int count, CandidateLine* found,
+               int* index) {
     int n = 0;
-    for (int i = 0; i < count; i++) {
-        const PrincipalVariation& line = searchLines[i];
+    for (int i = 0; i < std::min(count, static_cast<int>(lines.size())); i++) {
+        const PrincipalVariation& line = lines[i];
         if (line.length == 0 || !IsLegal(p, line.moves[0])) continue;
         bool seen = false;
         for (int j = 0; j < n; j++) seen = seen || found[j].move == line.moves[0];
@@ -47,37 +45,38 @@ int ExpectedReply(const PrincipalVariation& line) {
 
 }  // namespace
 
-int ThinkAtStrength(Position* p) {
-    if (!strengthSetting.limited || (searchMode != ModeNormal && searchMode != ModePonder)) return Think(p);
+SearchResult ThinkAtStrength(const Position* p, const SearchRequest& request) {
+    if (!strengthSetting.limited || (request.mode != ModeNormal && request.mode != ModePonder))
+        return Think(p, request);
     const StrengthLevel level = LevelForElo(strengthSetting.elo);
     const uint64_t key = p->HashKey;
     const uint64_t seed = Seed();
 
+    SearchRequest atLevel = request;
+    atLevel.limits.iterationNodes = level.nodes;
     // The level is calibrated on one thread.
-    searchLimits.iterationNodes = level.nodes;
-    searchLimits.threads = 1;
+    atLevel.threads = 1;
     double jitter = 0.5 + StrengthDraw(seed, key, DrawThinkTime);
-    searchLimits.thinkShare = std::min(level.thinkShare * jitter, 1.0);
-    const int shownLines = SearchLines();
-    SetSearchLines(std::max(level.lines, shownLines));
+    atLevel.limits.thinkShare = std::min(level.thinkShare * jitter, 1.0);
+    atLevel.lines = std::max(level.lines, request.lines);
 
-    int move = Think(p);
-
-    searchLimits.iterationNodes = 0;
-    searchLimits.threads = 0;
-    searchLimits.thinkShare = 0;
-    SetSearchLines(shownLines);
+    SearchResult result = Think(p, atLevel);
 
     CandidateLine found[MaxSearchLines];
     int index[MaxSearchLines];
-    int count = FoundLines(p, std::min(level.lines, MaxSearchLines), found, index);
-    if (!move || count == 0) return move;
-    int chosen = ChooseLine(found, count, level, StrengthDraw(seed, key, DrawLine));
-    const PrincipalVariation& line = searchLines[index[chosen]];
-    if (found[chosen].move != move) {
-        ponderMove = ExpectedReply(line);
-        Print(LogOnly, "Strength %d: line %d of %d, %s, %d against %d\n", strengthSetting.elo, index[chosen] + 1,
-              count, MoveToSAN(p, found[chosen].move), found[chosen].score, searchLines[0].score);
+    Position* root = CopyPosition(p);
+    int count = FoundLines(root, result.lines, std::min(level.lines, MaxSearchLines), found, index);
+    if (result.bestMove && count > 0) {
+        int chosen = ChooseLine(found, count, level, StrengthDraw(seed, key, DrawLine));
+        const PrincipalVariation& line = result.lines[index[chosen]];
+        if (found[chosen].move != result.bestMove) {
+            result.ponderMove = ExpectedReply(line);
+            Print(LogOnly, "Strength %d: line %d of %d, %s, %d against %d\n", strengthSetting.elo,
+                  index[chosen] + 1, count, MoveToSAN(root, found[chosen].move), found[chosen].score,
+                  result.lines[0].score);
+        }
+        result.bestMove = found[chosen].move;
     }
-    return found[chosen].move;
+    FreePosition(root);
+    return result;
 }

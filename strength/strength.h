@@ -2,13 +2,14 @@
 // search what the level allows and choose the move among its lines. Off,
 // the search runs as it always does.
 //
-//   strengthSetting = {true, 1500, 7};   // UCI_LimitStrength, UCI_Elo, seed
-//   int move = ThinkAtStrength(copy);     // in place of Think(copy)
+//   strengthSetting = {true, 1500, 7};            // UCI_LimitStrength, UCI_Elo, seed
+//   SearchResult r = ThinkAtStrength(p, request);  // in place of Think(p, request)
 #pragma once
 
 #include <cstdint>
 
 #include "board/position.h"
+#include "search/request.h"
 #include "strength/level.h"
 
 struct StrengthSetting {
@@ -21,11 +22,11 @@ struct StrengthSetting {
 // Changed only while no search runs.
 extern StrengthSetting strengthSetting;
 
-// The move to play in p (a copy the caller owns), as Think finds it: at
-// full strength, and in searches that play no move (analysis, the search
-// for a move to ponder on), Think's own move; at a set strength, a move
-// chosen among the lines of a search that runs on one thread within the
-// level's budget and answers after the level's share of its time. The
-// lines and scores reported are the search's own; ponderMove becomes the
-// reply in the chosen line.
-int ThinkAtStrength(Position* p);
+// The search of p that request asks for, as Think does it: at full
+// strength, and in searches that play no move (analysis, the search for a
+// move to ponder on), Think's own result; at a set strength, the best move
+// is one chosen among the lines of a search that runs on one thread within
+// the level's budget and answers after the level's share of its time. The
+// lines and scores are the search's own; the ponder move is the reply in
+// the chosen line.
+SearchResult ThinkAtStrength(const Position* p, const SearchRequest& request);

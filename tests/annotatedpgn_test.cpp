@@ -92,7 +92,7 @@ std::string Annotated(const char* fen, const char* gameMove, const SearchLine* b
     AnnotatedGame game;
     BeginAnnotatedGame(&game, out, "", "*");
     Position* p = NewPosition(fen);
-    WriteAnnotatedMove(&game, p, ParseSAN(gameMove, p), best);
+    WriteAnnotatedMove(&game, p, ParseSAN(gameMove, p), best, SearchRequest{});
     EXPECT_EQ(p->Ply, 0);  // left as it was
     FreePosition(p);
     std::string text = Contents(out);
@@ -135,7 +135,7 @@ TEST(AnnotatedGame, BlackMovesAreNumberedAfterCommentsAndVariations) {
     Position* p = NewPosition(InitialFen);
     auto play = [&](const char* san, const SearchLine* best) {
         int move = ParseSAN(san, p);
-        WriteAnnotatedMove(&game, p, move, best);
+        WriteAnnotatedMove(&game, p, move, best, SearchRequest{});
         MakeMove(p, move);
     };
     SearchLine e4 = Line(p, "e4", 300, 9);

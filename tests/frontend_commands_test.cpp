@@ -11,7 +11,6 @@
 #include "frontend/handlers.h"
 #include "frontend/input.h"
 #include "frontend/state.h"
-#include "search/timecontrol.h"
 
 namespace {
 
@@ -21,6 +20,7 @@ protected:
         currentPosition = NewPosition(InitialFen);
         xboardMode = false;
         engineSide = Black;
+        gameClock = GameClock{};
     }
     void TearDown() override {
         FreePosition(currentPosition);
@@ -43,17 +43,17 @@ struct Control {
 };
 
 void ExpectControl(const Control& c) {
-    EXPECT_EQ(movesPerControl, c.moves);
-    EXPECT_EQ(movesToGo[White], c.moves);
-    EXPECT_EQ(movesToGo[Black], c.moves);
-    EXPECT_EQ(controlTime, 1000LL * c.time);
-    EXPECT_EQ(clockTime[White], 1000LL * c.time);
-    EXPECT_EQ(clockTime[Black], 1000LL * c.time);
-    EXPECT_EQ(increment, 1000LL * c.inc);
-    EXPECT_EQ(secondControlPending, c.second);
+    EXPECT_EQ(gameClock.movesPerControl, c.moves);
+    EXPECT_EQ(gameClock.movesToGo[White], c.moves);
+    EXPECT_EQ(gameClock.movesToGo[Black], c.moves);
+    EXPECT_EQ(gameClock.controlTime, 1000LL * c.time);
+    EXPECT_EQ(gameClock.clockTime[White], 1000LL * c.time);
+    EXPECT_EQ(gameClock.clockTime[Black], 1000LL * c.time);
+    EXPECT_EQ(gameClock.increment, 1000LL * c.inc);
+    EXPECT_EQ(gameClock.secondControlPending, c.second);
     if (c.second) {
-        EXPECT_EQ(secondMoves, c.secondMoves);
-        EXPECT_EQ(secondTime, 1000LL * c.secondTime);
+        EXPECT_EQ(gameClock.secondMoves, c.secondMoves);
+        EXPECT_EQ(gameClock.secondTime, 1000LL * c.secondTime);
     }
 }
 
@@ -63,7 +63,7 @@ TEST_F(Frontend, XboardLevel) {
     ExpectControl({40, 300, 0, false, 0, 0});
     Run(HandleLevel, "0 2:30 5");
     ExpectControl({0, 150, 5, false, 0, 0});
-    Run(HandleLevel, "0 1");  // a missing increment is 0
+    Run(HandleLevel, "0 1");  // a missing gameClock.increment is 0
     ExpectControl({0, 60, 0, false, 0, 0});
     Run(HandleLevel, "7");  // no base time: nothing changes
     Run(HandleLevel, nullptr);
@@ -85,14 +85,14 @@ TEST_F(Frontend, ConsoleLevel) {
     Run(HandleLevel, "30/10 sd/15");
     ExpectControl({30, 600, 0, true, 0, 900});
     Run(HandleLevel, "fixed/10");  // clocks and moves stay as they were
-    EXPECT_EQ(movesPerControl, -1);
-    EXPECT_EQ(controlTime, 10000);
-    EXPECT_EQ(clockTime[White], 600000);
-    EXPECT_EQ(movesToGo[Black], 30);
+    EXPECT_EQ(gameClock.movesPerControl, -1);
+    EXPECT_EQ(gameClock.controlTime, 10000);
+    EXPECT_EQ(gameClock.clockTime[White], 600000);
+    EXPECT_EQ(gameClock.movesToGo[Black], 30);
     Run(HandleLevel, "40");  // malformed: nothing changes
     Run(HandleLevel, "/");
-    EXPECT_EQ(movesPerControl, -1);
-    EXPECT_EQ(controlTime, 10000);
+    EXPECT_EQ(gameClock.movesPerControl, -1);
+    EXPECT_EQ(gameClock.controlTime, 10000);
     Run(HandleLevel, "1/99999999999+99999999999");
     ExpectControl({1, 16666 * 60, 1000000, false, 0, 0});
 }
@@ -100,25 +100,25 @@ TEST_F(Frontend, ConsoleLevel) {
 TEST_F(Frontend, XboardIncrementsAndFixedTimesMayHaveFractions) {
     xboardMode = true;
     Run(HandleLevel, "0 0:10 0.1");
-    EXPECT_EQ(movesPerControl, 0);
-    EXPECT_EQ(clockTime[White], 10000);
-    EXPECT_EQ(increment, 100);
-    Run(HandleLevel, "40 0:30 -3");  // no negative increment
-    EXPECT_EQ(increment, 0);
-    EXPECT_EQ(clockTime[Black], 30000);
+    EXPECT_EQ(gameClock.movesPerControl, 0);
+    EXPECT_EQ(gameClock.clockTime[White], 10000);
+    EXPECT_EQ(gameClock.increment, 100);
+    Run(HandleLevel, "40 0:30 -3");  // no negative gameClock.increment
+    EXPECT_EQ(gameClock.increment, 0);
+    EXPECT_EQ(gameClock.clockTime[Black], 30000);
     Run(HandleSt, "1");
-    EXPECT_EQ(movesPerControl, -1);
-    EXPECT_EQ(controlTime, 1000);
+    EXPECT_EQ(gameClock.movesPerControl, -1);
+    EXPECT_EQ(gameClock.controlTime, 1000);
     Run(HandleSt, "0.25");
-    EXPECT_EQ(controlTime, 250);
+    EXPECT_EQ(gameClock.controlTime, 250);
     Run(HandleSt, "-1");  // a time below 0 is none
-    EXPECT_EQ(controlTime, 0);
+    EXPECT_EQ(gameClock.controlTime, 0);
     Run(HandleSt, "nan");
-    EXPECT_EQ(controlTime, 0);
+    EXPECT_EQ(gameClock.controlTime, 0);
     Run(HandleSt, "1e30");
-    EXPECT_EQ(controlTime, 1000000000LL);
+    EXPECT_EQ(gameClock.controlTime, 1000000000LL);
     Run(HandleSt, nullptr);
-    EXPECT_EQ(controlTime, 1000000000LL);
+    EXPECT_EQ(gameClock.controlTime, 1000000000LL);
 }
 
 // time and otim name the engine's and the opponent's clock in hundredths,
@@ -127,18 +127,18 @@ TEST_F(Frontend, TimeAndOtimSetTheClocksByRole) {
     Run(HandleLevel, "40/5");
     Run(HandleTime, "12345");
     Run(HandleOtim, "678");
-    AssignClocks(White);  // a fresh engine that plays White after "go"
-    EXPECT_EQ(clockTime[White], 123450);
-    EXPECT_EQ(clockTime[Black], 6780);
+    gameClock.AssignClocks(White);  // a fresh engine that plays White after "go"
+    EXPECT_EQ(gameClock.clockTime[White], 123450);
+    EXPECT_EQ(gameClock.clockTime[Black], 6780);
     Run(HandleTime, "-250");  // an interface may report an overstepped clock
     Run(HandleOtim, nullptr);
-    AssignClocks(Black);
-    EXPECT_EQ(clockTime[Black], -2500);
-    EXPECT_EQ(clockTime[White], 123450);
+    gameClock.AssignClocks(Black);
+    EXPECT_EQ(gameClock.clockTime[Black], -2500);
+    EXPECT_EQ(gameClock.clockTime[White], 123450);
     Run(HandleTime, "x");
     Run(HandleTime, "99999999999");
-    AssignClocks(White);
-    EXPECT_EQ(clockTime[White], 1000000000LL);
+    gameClock.AssignClocks(White);
+    EXPECT_EQ(gameClock.clockTime[White], 1000000000LL);
 }
 
 TEST_F(Frontend, ParseInputTakesMovesFirst) {

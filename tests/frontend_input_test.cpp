@@ -15,7 +15,7 @@
 #include "frontend/input.h"
 #include "frontend/state.h"
 #include "search/control.h"
-#include "search/report.h"
+#include "search/running.h"
 #include "search/searchdata.h"
 
 namespace {
@@ -41,13 +41,6 @@ void PipeToStdin() {
 
 void Feed(const std::string& text) { CHILD_CHECK(write(writeEnd, text.data(), text.size()) == (ssize_t)text.size()); }
 
-// Lets the next poll reach its poll point.
-void DuePoll() {
-    fullNodes = 10;
-    quiesceNodes = 0;
-    nextPoll = 0;
-    abortSearch = 0;
-}
 
 template <typename Body>
 void InChild(Body body) {
@@ -63,14 +56,14 @@ void InChild(Body body) {
 TEST(InputWaiting, CountsTheBytesOfAPipeInXboardMode) {
     InChild([] {
         xboardMode = true;
-        CHILD_CHECK(InputWaiting() == 0);
+        CHILD_CHECK(InputWaiting(ModeNormal) == 0);
         Feed("abc\n");
-        CHILD_CHECK(InputWaiting() == 4);
+        CHILD_CHECK(InputWaiting(ModeNormal) == 4);
         char line[64];
         CHILD_CHECK(ReadLine(line, sizeof line) && strcmp(line, "abc\n") == 0);
-        CHILD_CHECK(InputWaiting() == 0);
+        CHILD_CHECK(InputWaiting(ModeNormal) == 0);
         close(writeEnd);  // the writer goes away: the read must find out
-        CHILD_CHECK(InputWaiting() != 0);
+        CHILD_CHECK(InputWaiting(ModeNormal) != 0);
         CHILD_CHECK(!ReadLine(line, sizeof line) && InputEnded());
     });
 }
@@ -79,14 +72,10 @@ TEST(InputWaiting, RedirectedConsoleInputWaitsForSearchesWithoutEnd) {
     InChild([] {
         xboardMode = false;
         Feed("e4\n");
-        searchMode = ModeNormal;
-        CHILD_CHECK(InputWaiting() == 0);
-        searchMode = ModePuzzle;
-        CHILD_CHECK(InputWaiting() == 0);
-        searchMode = ModePonder;
-        CHILD_CHECK(InputWaiting() == 3);
-        searchMode = ModeAnalyze;
-        CHILD_CHECK(InputWaiting() == 3);
+        CHILD_CHECK(InputWaiting(ModeNormal) == 0);
+        CHILD_CHECK(InputWaiting(ModePuzzle) == 0);
+        CHILD_CHECK(InputWaiting(ModePonder) == 3);
+        CHILD_CHECK(InputWaiting(ModeAnalyze) == 3);
     });
 }
 
@@ -103,63 +92,79 @@ TEST(ReadLine, DropsTheRestOfALongLine) {
     });
 }
 
-// The search poll, with the front end's input check, one line waiting, in
-// a given search mode, in xboard mode.
+// A search in a given mode with the front end's input check, in xboard
+// mode, a long way from its deadlines, and its master's record.
+SearchRequest PollRequest(int mode) {
+    SearchRequest request;
+    request.mode = mode;
+    request.input = CheckInput;
+    return request;
+}
+
 struct PollSetup {
+    SearchRequest request;
+    RunningSearch run;
     SearchData data{};
-    PollSetup(int mode, const char* fen = InitialFen) {
+    PollSetup(int mode, const char* fen = InitialFen) : request(PollRequest(mode)), run(request, White, ReadMilliseconds()) {
         xboardMode = true;
-        searchInput = CheckInput;
         currentPosition = NewPosition(fen);
-        searchMode = mode;
-        searchStart = ReadMilliseconds();
-        stopTime = searchStart + 1000000;
-        stopAfterPonder = 0;
+        run.time.SetDeadlines(run.searchStart, {1000000, 1000000});
         opponentMove = 0;
-        ponderHit = 0;
+        ponderHit = false;
         data.iteration = 7;
         data.rootMoveCount = 20;
         data.rootMoveIndex = 4;
+        run.master = &data;
         DuePoll();
     }
+    // Lets the next poll reach its poll point.
+    void DuePoll() {
+        fullNodes = 10;
+        quiesceNodes = 0;
+        run.nextPoll = 0;
+        abortSearch = 0;
+    }
+    int Poll() { return PollSearch(run); }
+    int Mode() const { return run.Mode(); }
 };
 
 TEST(SearchPoll, PonderHitTurnsIntoATimedSearch) {
     InChild([] {
         PollSetup poll(ModePonder);
-        expectedMove = ParseSAN("e4", currentPosition);
+        poll.request.expectedMove = ParseSAN("e4", currentPosition);
         // The move is read 30 ms after a poll that found nothing (a busy
         // machine kept the search from asking sooner): it may have come
         // right after that poll, and the engine's time runs from then.
-        CHILD_CHECK(PollSearch(&poll.data) == 0 && ponderHit == 0);
-        long long quiet = currentTime;
+        CHILD_CHECK(poll.Poll() == 0 && !ponderHit);
+        long long quiet = poll.run.currentTime;
         usleep(30000);
         Feed("e4\n");
-        DuePoll();
-        CHILD_CHECK(PollSearch(&poll.data) == 0);
-        CHILD_CHECK(ponderHit == 1 && searchMode == ModeNormal && opponentMove == 0);
-        CHILD_CHECK(hitTime == quiet && currentTime >= quiet + 30);
+        poll.DuePoll();
+        CHILD_CHECK(poll.Poll() == 0);
+        CHILD_CHECK(ponderHit && poll.Mode() == ModeNormal && opponentMove == 0);
+        CHILD_CHECK(poll.run.result.ponderHitTime == quiet && poll.run.currentTime >= quiet + 30);
         CHILD_CHECK(currentPosition->Ply == 0);  // the game is not touched
-        // With the time already used up, the hit stops the search at once.
+        // With the time already used up (a time rule fired while pondering),
+        // the hit stops the search at once.
         PollSetup late(ModePonder);
-        expectedMove = ParseSAN("e4", currentPosition);
-        stopAfterPonder = 1;
+        late.request.expectedMove = ParseSAN("e4", currentPosition);
+        CHILD_CHECK(!late.run.time.StopAfterFirstMove(late.run.searchStart + 2000000, 5));
         Feed("e4\n");
-        CHILD_CHECK(PollSearch(&late.data) == 1);
-        CHILD_CHECK(ponderHit == 1 && searchMode == ModeNormal);
+        CHILD_CHECK(late.Poll() == 1);
+        CHILD_CHECK(ponderHit && late.Mode() == ModeNormal);
     });
 }
 
 TEST(SearchPoll, OtherMovesEndPonderingAndPuzzling) {
     InChild([] {
         PollSetup ponder(ModePonder);
-        expectedMove = ParseSAN("e4", currentPosition);
+        ponder.request.expectedMove = ParseSAN("e4", currentPosition);
         Feed("d4\n");
-        CHILD_CHECK(PollSearch(&ponder.data) == 1);
-        CHILD_CHECK(ponderHit == 0 && opponentMove == ParseSAN("d4", currentPosition));
+        CHILD_CHECK(ponder.Poll() == 1);
+        CHILD_CHECK(!ponderHit && opponentMove == ParseSAN("d4", currentPosition));
         PollSetup puzzle(ModePuzzle);
         Feed("Nf3\n");
-        CHILD_CHECK(PollSearch(&puzzle.data) == 1);
+        CHILD_CHECK(puzzle.Poll() == 1);
         CHILD_CHECK(opponentMove == ParseSAN("Nf3", currentPosition) && currentPosition->Ply == 0);
     });
 }
@@ -168,8 +173,8 @@ TEST(SearchPoll, AnalysisPlaysTheMoveOnTheGame) {
     InChild([] {
         PollSetup poll(ModeAnalyze);
         Feed("e2e4\n");
-        CHILD_CHECK(PollSearch(&poll.data) == 1);
-        CHILD_CHECK(currentPosition->Ply == 1 && searchMode == ModeAnalyze);
+        CHILD_CHECK(poll.Poll() == 1);
+        CHILD_CHECK(currentPosition->Ply == 1 && poll.Mode() == ModeAnalyze);
     });
 }
 
@@ -180,24 +185,24 @@ TEST(SearchPoll, LinesTheSearchCannotTakeWaitForTheMainLoop) {
     InChild([] {
         PollSetup poll(ModeNormal);
         Feed("e4\nlevel 40 5 0\n");
-        CHILD_CHECK(PollSearch(&poll.data) == 1);
-        CHILD_CHECK(currentPosition->Ply == 0 && searchMode == ModeNormal);
-        CHILD_CHECK(LinePending() && InputWaiting() != 0);
-        DuePoll();
-        CHILD_CHECK(PollSearch(&poll.data) == 0 && InputWaiting() != 0);  // nothing read behind it
+        CHILD_CHECK(poll.Poll() == 1);
+        CHILD_CHECK(currentPosition->Ply == 0 && poll.Mode() == ModeNormal);
+        CHILD_CHECK(LinePending() && InputWaiting(ModeNormal) != 0);
+        poll.DuePoll();
+        CHILD_CHECK(poll.Poll() == 0 && InputWaiting(ModeNormal) != 0);  // nothing read behind it
         char line[1023];
         CHILD_CHECK(TakePendingLine(line, sizeof line) && strcmp(line, "e4\n") == 0);
         CHILD_CHECK(!LinePending() && !TakePendingLine(line, sizeof line));
         // In a ponder search the same ends it without a move.
         PollSetup ponder(ModePonder);
         const std::string fen = "setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1 plus words to pass the console's limit\n";
-        CHILD_CHECK(PollSearch(&ponder.data) == 1);
-        CHILD_CHECK(searchMode == ModeAborted && TakePendingLine(line, sizeof line));
+        CHILD_CHECK(ponder.Poll() == 1);
+        CHILD_CHECK(ponder.Mode() == ModeAborted && TakePendingLine(line, sizeof line));
         CHILD_CHECK(strcmp(line, "level 40 5 0\n") == 0);
         PollSetup analysis(ModeAnalyze);
         Feed(fen);
-        CHILD_CHECK(PollSearch(&analysis.data) == 1);
-        CHILD_CHECK(searchMode == ModeAborted && TakePendingLine(line, sizeof line) && line == fen);
+        CHILD_CHECK(analysis.Poll() == 1);
+        CHILD_CHECK(analysis.Mode() == ModeAborted && TakePendingLine(line, sizeof line) && line == fen);
     });
 }
 
@@ -207,23 +212,23 @@ TEST(SearchPoll, CommandsThatAbortAndCommandsThatDoNot) {
         for (const char* command : {"force\n", "result 1-0 {White mates}\n"}) {
             PollSetup poll(ModeNormal);
             Feed(command);
-            CHILD_CHECK(PollSearch(&poll.data) == 1);
-            CHILD_CHECK(searchMode == ModeAborted);
+            CHILD_CHECK(poll.Poll() == 1);
+            CHILD_CHECK(poll.Mode() == ModeAborted);
         }
         CHILD_CHECK(forceMode);
         PollSetup normal(ModeNormal);
         Feed("post\n");
-        CHILD_CHECK(PollSearch(&normal.data) == 0 && postMode && searchMode == ModeNormal);
-        DuePoll();
+        CHILD_CHECK(normal.Poll() == 0 && postMode && normal.Mode() == ModeNormal);
+        normal.DuePoll();
         abortSearch = 1;
-        CHILD_CHECK(PollSearch(&normal.data) == 1);  // an abort stops every later poll
+        CHILD_CHECK(normal.Poll() == 1);  // an abort stops every later poll
         PollSetup analysis(ModeAnalyze);
         Feed("e4\n");
-        CHILD_CHECK(PollSearch(&analysis.data) == 1);
-        DuePoll();
+        CHILD_CHECK(analysis.Poll() == 1);
+        analysis.DuePoll();
         Feed("undo\n");
-        CHILD_CHECK(PollSearch(&analysis.data) == 1);
-        CHILD_CHECK(searchMode == ModeAborted && currentPosition->Ply == 0);
+        CHILD_CHECK(analysis.Poll() == 1);
+        CHILD_CHECK(analysis.Mode() == ModeAborted && currentPosition->Ply == 0);
     });
 }
 
@@ -231,8 +236,8 @@ TEST(SearchPoll, TimeIsUpOnlyForTheEnginesOwnSearch) {
     InChild([] {
         for (int mode : {ModeNormal, ModePonder, ModePuzzle, ModeAnalyze}) {
             PollSetup poll(mode);
-            stopTime = static_cast<long long>(searchStart);
-            CHILD_CHECK(PollSearch(&poll.data) == (mode == ModeNormal));
+            poll.run.time.SetDeadlines(poll.run.searchStart, {0, 0});
+            CHILD_CHECK(poll.Poll() == (mode == ModeNormal));
         }
     });
 }
@@ -241,12 +246,12 @@ TEST(SearchPoll, EndOfInputEndsOnlySearchesWithoutAnEndOfTheirOwn) {
     InChild([] {
         close(writeEnd);
         PollSetup normal(ModeNormal);
-        CHILD_CHECK(PollSearch(&normal.data) == 0);
-        CHILD_CHECK(InputEnded() && searchMode == ModeNormal);
+        CHILD_CHECK(normal.Poll() == 0);
+        CHILD_CHECK(InputEnded() && normal.Mode() == ModeNormal);
         for (int mode : {ModePonder, ModePuzzle, ModeAnalyze}) {
             PollSetup poll(mode);
-            CHILD_CHECK(PollSearch(&poll.data) == 1);
-            CHILD_CHECK(searchMode == ModeAborted);
+            CHILD_CHECK(poll.Poll() == 1);
+            CHILD_CHECK(poll.Mode() == ModeAborted);
         }
     });
 }
@@ -259,11 +264,11 @@ TEST(SearchPoll, StatusLineForTheInterface) {
         CHILD_CHECK(pipe(capture) == 0);
         dup2(capture[1], STDOUT_FILENO);
         Feed(".\n");
-        CHILD_CHECK(PollSearch(&poll.data) == 0);
+        CHILD_CHECK(poll.Poll() == 0);
         fflush(stdout);
         char text[128] = {};
         CHILD_CHECK(read(capture[0], text, sizeof text - 1) > 0);
-        int elapsed = static_cast<int>((currentTime - searchStart) / 10);  // hundredths
+        int elapsed = static_cast<int>((poll.run.currentTime - poll.run.searchStart) / 10);  // hundredths
         CHILD_CHECK(std::string(text) == "stat01: " + std::to_string(elapsed) + " 10 7 15 20\n");
     });
 }

@@ -3,7 +3,7 @@
 #include "board/keys.h"
 #include "frontend/input.h"
 #include "frontend/thinking.h"
-#include "search/report.h"
+#include "frontend/state.h"
 
 int main(int argc, char** argv) {
     InitHashKeys();

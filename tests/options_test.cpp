@@ -10,8 +10,6 @@
 #include "frontend/config.h"
 #include "frontend/options.h"
 #include "frontend/state.h"
-#include "search/control.h"
-#include "search/rootmoves.h"
 #include "search/transposition.h"
 
 namespace {
@@ -29,7 +27,7 @@ protected:
         bookEnabled = savedBook;
         autoSave = savedAutoSave;
         snprintf(tbPath, sizeof tbPath, "%s", savedPath.c_str());
-        SetSearchLines(1);
+        multiPV = 1;
     }
     static const EngineOption& Row(const char* name) {
         const EngineOption* o = FindOption(name, false);
@@ -108,7 +106,7 @@ TEST_F(Options, RowsReachTheirSettings) {
     EXPECT_EQ(ApplyOption(Row("Book Learning"), "1"), nullptr);
     EXPECT_TRUE(autoSave);
     EXPECT_EQ(ApplyOption(Row("MultiPV"), "8"), nullptr);
-    EXPECT_EQ(SearchLines(), 8);
+    EXPECT_EQ(multiPV, 8);
     // A path keeps its blanks; a directory without tables is no error.
     EXPECT_EQ(ApplyOption(Row("GaviotaTbPath"), "/no such dir/tb"), nullptr);
     EXPECT_STREQ(tbPath, "/no such dir/tb");

@@ -1,20 +1,22 @@
-// Shared set-up of the tests that run whole searches: a fresh table, the
-// search settings saved and restored, console output kept quiet.
+// Shared set-up of the tests that run whole searches: a fresh table, a
+// request of their own that the tests change (one thread, 5 s a move, the
+// console's reporter and input), console output kept quiet.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "base/output.h"
 #include "board/notation.h"
 #include "board/position.h"
 #include "eval/pawns.h"
 #include "eval/score.h"
-#include "base/output.h"
-#include "search/control.h"
+#include "frontend/input.h"
+#include "frontend/thinking.h"
 #include "search/driver.h"
+#include "search/request.h"
 #include "search/search.h"
-#include "search/timecontrol.h"
 #include "search/transposition.h"
 
 class SearchFixture : public testing::Test {
@@ -26,39 +28,36 @@ protected:
         AllocatePawnHash(12);
         AllocateEvalCache(12);
         tableAge = 0;
-        searchMode = ModeNormal;
-        numCPUs = 1;
-        postMode = 0;
+        // The tests see the search through the console, as the program does.
+        request.reporter = &ConsoleReporter;
+        request.input = CheckInput;
         SetFixedTime(5);
         // The budgets as the time control's formulas give them.
-        savedOverhead = moveOverhead;
-        moveOverhead = 0;
-        searchLimits = SearchLimits{};
+        request.clock.moveOverhead = 0;
     }
-    void TearDown() override {
-        searchLimits = SearchLimits{};
-        numCPUs = 0;
-        searchMode = ModeNormal;
-        SetLevel(60, 300000, 0);
-        moveOverhead = savedOverhead;
-        verbosity = savedVerbosity;
-    }
+    void TearDown() override { verbosity = savedVerbosity; }
 
-    static void SetFixedTime(int seconds) { ::SetFixedTime(seconds * 1000LL); }
+    void SetFixedTime(int seconds) { request.clock.SetFixedTime(seconds * 1000LL); }
 
-    // Searches a copy of fen's position; the move as SAN ("" for none).
-    static std::string BestMoveSAN(const char* fen) {
+    // Searches fen's position with the request.
+    SearchResult SearchOf(const char* fen) {
         Position* p = NewPosition(fen);
-        Position* copy = CopyPosition(p);
-        int move = Think(copy);
-        FreePosition(copy);
+        SearchResult result = Think(p, request);
+        FreePosition(p);
+        return result;
+    }
+
+    // The move as SAN ("" for none).
+    std::string BestMoveSAN(const char* fen) {
+        Position* p = NewPosition(fen);
+        int move = Think(p, request).bestMove;
         std::string san = move ? MoveToSAN(p, move) : "";
         FreePosition(p);
         return san;
     }
 
     // The same, with the console output of the search (levels 0 and 1).
-    static std::string BestMoveWithOutput(const char* fen, std::string* output) {
+    std::string BestMoveWithOutput(const char* fen, std::string* output) {
         verbosity = 2;
         testing::internal::CaptureStdout();
         std::string san = BestMoveSAN(fen);
@@ -67,7 +66,8 @@ protected:
         return san;
     }
 
+    SearchRequest request;
+
 private:
     int savedVerbosity = 9;
-    int savedOverhead = DefaultMoveOverhead;
 };

@@ -11,7 +11,6 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "search/report.h"
-#include "search/rootmoves.h"
 #include "search_fixture.h"
 
 namespace {
@@ -38,22 +37,20 @@ protected:
         // Only the iteration limit ends these searches.
         SetFixedTime(100000);
         reports.clear();
-        searchReporter = &Recorder;
-    }
-    void TearDown() override {
-        searchReporter = nullptr;
-        SetSearchLines(1);
-        AllowAllRootMoves();
-        SearchFixture::TearDown();
+        request.reporter = &Recorder;
     }
 
     // Searches fen to the given iteration; the move it plays.
-    static int Search(const char* fen, int iterations) {
-        searchLimits.depth = iterations;
-        Position* p = NewPosition(fen);
-        int move = Think(p);
-        FreePosition(p);
-        return move;
+    int Search(const char* fen, int iterations) {
+        request.limits.depth = iterations;
+        last = SearchOf(fen);
+        return last.bestMove;
+    }
+
+    // Only these root moves are searched.
+    void SetRootMoves(const int* moves, int count) {
+        request.limitRootMoves = true;
+        request.rootMoves.assign(moves, moves + count);
     }
 
     // Every move of the line is legal where it is played; a last move that
@@ -72,33 +69,39 @@ protected:
     }
 
     // The lines of the last search: distinct legal root moves, best first.
-    static void ExpectLines(const char* fen, int count, int depth) {
+    void ExpectLines(const char* fen, int count, int depth) {
+        ASSERT_GE(last.lines.size(), static_cast<size_t>(count));
         std::set<int> rootMoves;
         for (int k = 0; k < count; k++) {
             SCOPED_TRACE(testing::Message() << "line " << k + 1);
-            const PrincipalVariation& line = searchLines[k];
+            const PrincipalVariation& line = last.lines[k];
             ASSERT_GE(line.length, 1);
             EXPECT_TRUE(rootMoves.insert(line.moves[0]).second);
             EXPECT_EQ(line.depth, depth);
             if (k > 0) {
-                EXPECT_LE(line.score, searchLines[k - 1].score);
+                EXPECT_LE(line.score, last.lines[k - 1].score);
             }
             ExpectLegal(fen, line);
         }
     }
 
     // The report of each line that closed the last iteration, in order.
-    static void ExpectLastBlock(int count) {
+    void ExpectLastBlock(int count) {
         ASSERT_GE(reports.size(), static_cast<size_t>(count));
+        ASSERT_GE(last.lines.size(), static_cast<size_t>(count));
         for (int k = 0; k < count; k++) {
             const Report& r = reports[reports.size() - count + k];
             EXPECT_EQ(r.line, k + 1);
             EXPECT_EQ(r.bound, BoundExact);
-            EXPECT_EQ(r.depth, searchLines[k].depth);
-            EXPECT_EQ(r.score, searchLines[k].score);
-            EXPECT_EQ(r.pv, std::vector<int>(searchLines[k].moves, searchLines[k].moves + searchLines[k].length));
+            const PrincipalVariation& line = last.lines[k];
+            EXPECT_EQ(r.depth, line.depth);
+            EXPECT_EQ(r.score, line.score);
+            EXPECT_EQ(r.pv, std::vector<int>(line.moves, line.moves + line.length));
         }
     }
+
+    // The result of the last search.
+    SearchResult last;
 };
 
 // Win At Chess positions with one clearly best move.
@@ -120,7 +123,7 @@ const struct {
 }  // namespace
 
 TEST_F(SeveralLines, FourDistinctLinesInScoreOrder) {
-    SetSearchLines(4);
+    request.lines = 4;
     for (const auto& c : WinAtChess) {
         SCOPED_TRACE(c.fen);
         reports.clear();
@@ -128,9 +131,10 @@ TEST_F(SeveralLines, FourDistinctLinesInScoreOrder) {
         Position* p = NewPosition(c.fen);
         EXPECT_EQ(MoveToSAN(p, move), std::string(c.best));
         FreePosition(p);
-        EXPECT_EQ(move, searchLines[0].moves[0]);
-        EXPECT_EQ(move, principalVariation.moves[0]);
-        ExpectLines(c.fen, 4, searchLines[0].depth);
+        ASSERT_EQ(last.lines.size(), 4u);
+        EXPECT_EQ(move, last.lines[0].moves[0]);
+        EXPECT_EQ(move, last.PrincipalMove());
+        ExpectLines(c.fen, 4, last.lines[0].depth);
         ExpectLastBlock(4);
         for (const Report& r : reports) {
             EXPECT_GE(r.line, 1);
@@ -147,12 +151,13 @@ TEST_F(SeveralLines, MoreLinesThanMovesScoreEveryMove) {
     int count = GenLegal(p, legal);
     FreePosition(p);
     ASSERT_GT(count, 2);
-    SetSearchLines(MaxSearchLines);
+    request.lines = MaxSearchLines;
     Search(fen, 5);
+    EXPECT_EQ(last.lines.size(), static_cast<size_t>(count));
     ExpectLines(fen, count, 5);
     ExpectLastBlock(count);
     std::set<int> found, all(legal, legal + count);
-    for (int k = 0; k < count; k++) found.insert(searchLines[k].moves[0]);
+    for (int k = 0; k < count; k++) found.insert(last.lines[k].moves[0]);
     EXPECT_EQ(found, all);
 }
 
@@ -162,45 +167,52 @@ TEST_F(SeveralLines, ComeFromTheRootMovesAllowed) {
     const int allowed[] = {ParseSAN("Qc4+", p), ParseSAN("Rf3", p), ParseSAN("h6", p)};
     FreePosition(p);
     SetRootMoves(allowed, 3);
-    SetSearchLines(2);
+    request.lines = 2;
     int move = Search(fen, 6);
     EXPECT_EQ(move, allowed[0]);
-    ExpectLines(fen, 2, searchLines[0].depth);
-    EXPECT_NE(std::find(allowed, allowed + 3, searchLines[1].moves[0]), allowed + 3);
+    ExpectLines(fen, 2, last.lines[0].depth);
+    EXPECT_NE(std::find(allowed, allowed + 3, last.lines[1].moves[0]), allowed + 3);
     // An empty list leaves no move to search; lifting the limit, all.
     SetRootMoves(allowed, 0);
     EXPECT_EQ(Search(fen, 3), 0);
-    AllowAllRootMoves();
+    request.limitRootMoves = false;
     EXPECT_EQ(Search(fen, 3), allowed[0]);
+    // Excluded moves are never searched, also where they are allowed.
+    SetRootMoves(allowed, 3);
+    request.excludedMoves = {allowed[0]};
+    move = Search(fen, 4);
+    EXPECT_TRUE(move == allowed[1] || move == allowed[2]);
+    request.excludedMoves.assign(allowed, allowed + 3);
+    EXPECT_EQ(Search(fen, 3), 0);
 }
 
 TEST_F(SeveralLines, OneLineIsReportedWithoutNumber) {
     const char* fen = WinAtChess[1].fen;
     for (int lines : {1, 0}) {
-        SetSearchLines(lines);
+        request.lines = lines;
         reports.clear();
         Search(fen, 5);
         ASSERT_FALSE(reports.empty());
         for (const Report& r : reports) EXPECT_EQ(r.line, 0);
     }
     // A single legal move makes one line however many are asked for.
-    SetSearchLines(3);
+    request.lines = 3;
     reports.clear();
-    searchMode = ModeAnalyze;
+    request.mode = ModeAnalyze;
     Search("k7/8/8/8/8/8/1r6/K7 w - -", 3);
     ASSERT_FALSE(reports.empty());
     for (const Report& r : reports) EXPECT_EQ(r.line, 0);
 }
 
 TEST_F(SeveralLines, FoundOnSeveralThreadsAlike) {
-    numCPUs = 3;
-    SetSearchLines(3);
+    request.threads = 3;
+    request.lines = 3;
     for (const auto& c : WinAtChess) {
         SCOPED_TRACE(c.fen);
         int move = Search(c.fen, 6);
         Position* p = NewPosition(c.fen);
         EXPECT_EQ(MoveToSAN(p, move), std::string(c.best));
         FreePosition(p);
-        ExpectLines(c.fen, 3, searchLines[0].depth);
+        ExpectLines(c.fen, 3, last.lines[0].depth);
     }
 }

@@ -23,9 +23,6 @@ TEST(SearchSignature, FixedDepthNodeCountsAreTheBenchmarks) {
     // A second run repeats every count.
     EXPECT_EQ(SignatureNodes(6), total);
 
-    searchLimits = SearchLimits{};
-    numCPUs = 0;
-    SetLevel(60, 300000, 0);
     verbosity = savedVerbosity;
     tbMaxMen = savedMen;
 }

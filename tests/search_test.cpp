@@ -12,7 +12,9 @@
 #include "random_games.h"
 #include "search/alphabeta.h"
 #include "search/quiesce.h"
+#include "search/control.h"
 #include "search/report.h"
+#include "search/timemanager.h"
 #include "search/scores.h"
 #include "search_fixture.h"
 
@@ -65,7 +67,7 @@ TEST_F(SearchTest, FindsForcedMatesWithTheirDistance) {
 }
 
 TEST_F(SearchTest, AnswersWithoutSearchWhenThereIsNoChoice) {
-    SetLevel(60, 300000, 0);
+    request.clock.SetLevel(60, 300000, 0);
     std::string output;
     // Checkmated, stalemated: no move, only the time-control lines.
     EXPECT_EQ(BestMoveWithOutput("R5k1/5ppp/8/8/8/8/8/6K1 b - -", &output), "");
@@ -78,8 +80,8 @@ TEST_F(SearchTest, AnswersWithoutSearchWhenThereIsNoChoice) {
 }
 
 TEST_F(SearchTest, AnalysisSearchesEvenASingleMove) {
-    searchMode = ModeAnalyze;
-    searchLimits.depth = 3;
+    request.mode = ModeAnalyze;
+    request.limits.depth = 3;
     std::string output;
     EXPECT_EQ(BestMoveWithOutput("7k/8/6KQ/8/8/8/8/8 b - -", &output), "Kg8");
     EXPECT_EQ(output.find("It    Time   Score  principal Variation\n"), 0u);
@@ -87,16 +89,14 @@ TEST_F(SearchTest, AnalysisSearchesEvenASingleMove) {
 }
 
 TEST_F(SearchTest, PlaysALegalMoveInVariedPositions) {
-    searchLimits.depth = 4;
+    request.limits.depth = 4;
     for (uint64_t seed = 1; seed <= 6; seed++) {
         int visited = 0;
         RandomGame(seed, 160, [&](Position* p, int) {
             if (++visited % 9) return;
             int legal[MaxMoves];
             int count = GenLegal(p, legal);
-            Position* copy = CopyPosition(p);
-            int move = Think(copy);
-            FreePosition(copy);
+            int move = Think(p, request).bestMove;
             if (!count) {
                 EXPECT_EQ(move, 0);
                 return;
@@ -122,15 +122,15 @@ TEST_F(SearchTest, SearchesAtTheEndOfTheGameHistory) {
     // To a fixed depth, not a time: a search stopped while a new best move
     // fails high plays that move before its line is built.
     SetFixedTime(100000);
-    searchLimits.depth = 16;
-    Position* copy = CopyPosition(p);
-    int move = Think(copy);
-    FreePosition(copy);
+    request.limits.depth = 16;
+    SearchResult result = Think(p, request);
+    int move = result.bestMove;
     int legal[MaxMoves];
     int count = GenLegal(p, legal);
     EXPECT_NE(std::find(legal, legal + count, move), legal + count);
     // The variation the walk found stays playable up to the history's end.
-    const PrincipalVariation& pv = principalVariation;
+    ASSERT_FALSE(result.lines.empty());
+    const PrincipalVariation& pv = result.lines[0];
     ASSERT_GE(pv.length, 1);
     EXPECT_EQ(pv.moves[0], move);
     int played = 0;
@@ -267,28 +267,22 @@ void NoteLine(const ThinkingLine& line) {
 void NoteEnd(const SearchStatistics&) {}
 const SearchReporter DepthReporter = {NoteStart, NoteProgress, NoteLine, NoteEnd, true};
 
-// Searches fen in mode with the given limits on fresh tables; the
-// milliseconds it took.
-long long LimitedSearch(const char* fen, const SearchLimits& limits, int mode = ModeNormal) {
+// Searches fen as request asks, in mode with the given limits, on fresh
+// tables; the milliseconds it took.
+long long LimitedSearch(SearchRequest request, const char* fen, const SearchLimits& limits, int mode = ModeNormal) {
     AllocateTransTable(18);
     tableAge = 0;
-    searchLimits = limits;
-    searchMode = mode;
+    request.limits = limits;
+    request.mode = mode;
     deepestLine = 0;
-    const SearchReporter* saved = searchReporter;
-    searchReporter = &DepthReporter;
+    request.reporter = &DepthReporter;
     // No input is read: the test's own standard input may have ended.
-    int (*savedInput)(const SearchData*) = searchInput;
-    searchInput = nullptr;
+    request.input = nullptr;
     Position* p = NewPosition(fen);
     long long start = ReadMilliseconds();
-    Think(p);
+    Think(p, request);
     long long took = ReadMilliseconds() - start;
     FreePosition(p);
-    searchReporter = saved;
-    searchInput = savedInput;
-    searchLimits = SearchLimits{};
-    searchMode = ModeNormal;
     return took;
 }
 
@@ -302,38 +296,38 @@ TEST_F(SearchTest, LimitsOfTheRecordEndTheSearch) {
     SetFixedTime(1000);
     // Depth: no iteration beyond it; the engine's own search goes exactly
     // as deep as an analysis with that limit.
-    LimitedSearch(Middlegame, {.depth = 4}, ModeAnalyze);
+    LimitedSearch(request, Middlegame, {.depth = 4}, ModeAnalyze);
     EXPECT_EQ(deepestLine, 4);
     long long analysis = SearchNodes();
-    LimitedSearch(Middlegame, {.depth = 4});
+    LimitedSearch(request, Middlegame, {.depth = 4});
     EXPECT_EQ(deepestLine, 4);
     EXPECT_EQ(SearchNodes(), analysis);
     // Nodes: the count is checked every few hundred nodes.
-    LimitedSearch(Middlegame, {.nodes = 20000});
+    LimitedSearch(request, Middlegame, {.nodes = 20000});
     EXPECT_GE(SearchNodes(), 20000);
     EXPECT_LT(SearchNodes(), 20000 + 5000);
     // Mate: a mate in 2 ends even an analysis, which nothing else ends.
     SetFixedTime(100000);
-    EXPECT_LT(LimitedSearch(MateCases[2].fen, {.mate = 2}, ModeAnalyze), 50000);
+    EXPECT_LT(LimitedSearch(request, MateCases[2].fen, {.mate = 2}, ModeAnalyze), 50000);
     EXPECT_GE(deepestLine, 3);
     EXPECT_LE(deepestLine, 8);
 }
 
 TEST_F(SearchTest, InfiniteSearchesIgnoreTheClockAndMoveTimeReplacesIt) {
-    LimitedSearch(Middlegame, {.depth = 5}, ModeAnalyze);
+    LimitedSearch(request, Middlegame, {.depth = 5}, ModeAnalyze);
     long long analysis = SearchNodes();
     // No time at all, and yet the search goes on until its depth.
     SetFixedTime(0);
-    LimitedSearch(Middlegame, {.depth = 5, .infinite = true});
+    LimitedSearch(request, Middlegame, {.depth = 5, .infinite = true});
     EXPECT_EQ(deepestLine, 5);
     EXPECT_EQ(SearchNodes(), analysis);
     // Without infinite, the same clock allows the first iteration only.
-    LimitedSearch(Middlegame, {.depth = 5});
+    LimitedSearch(request, Middlegame, {.depth = 5});
     EXPECT_EQ(deepestLine, FirstTimedIteration - 1);
     EXPECT_LT(SearchNodes() * 5, analysis);
     // A move time in place of a long control; generous bounds for a busy machine.
     SetFixedTime(100000);
-    long long took = LimitedSearch(Middlegame, {.moveTime = 300});
+    long long took = LimitedSearch(request, Middlegame, {.moveTime = 300});
     EXPECT_LT(took, 300 + 200);
     EXPECT_GT(SearchNodes() * 20, analysis);
 }
@@ -341,10 +335,10 @@ TEST_F(SearchTest, InfiniteSearchesIgnoreTheClockAndMoveTimeReplacesIt) {
 // The poll interval comes from earlier searches; one measured on a fast
 // machine, or in a long search, must not let a short search overrun.
 TEST_F(SearchTest, AHugePollIntervalDoesNotLetTheHardLimitSlip) {
-    ::SetFixedTime(300);
+    request.clock.SetFixedTime(300);
     for (int search = 0; search < 3; search++) {
         pollInterval = 1 << 30;
-        long long took = LimitedSearch(Middlegame, {});
+        long long took = LimitedSearch(request, Middlegame, {});
         EXPECT_LT(took, 300 + 200);
     }
     pollInterval = 0;

@@ -9,12 +9,15 @@
 #include <chrono>
 #include <thread>
 
+#include "base/clock.h"
+
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "search/alphabeta.h"
 #include "search/driver.h"
 #include "search/finished.h"
 #include "search/report.h"
+#include "search/running.h"
 #include "search/scores.h"
 #include "search/searchdata.h"
 #include "search_fixture.h"
@@ -64,7 +67,7 @@ TEST_F(SearchThreadTest, SameMatesOnEveryThreadCount) {
     };
     int before = ThreadsBefore();
     for (int cpus : {1, 2, 4, 8}) {
-        numCPUs = cpus;
+        request.threads = cpus;
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << cpus << " threads, " << c.fen);
             EXPECT_EQ(BestMoveSAN(c.fen), c.move);
@@ -85,13 +88,11 @@ TEST_F(SearchThreadTest, TimedSearchOnFourAndEightThreadsPlaysLegalMoves) {
     };
     int before = ThreadsBefore();
     for (int cpus : {4, 8}) {
-        numCPUs = cpus;
+        request.threads = cpus;
         for (const char* fen : fens) {
             SCOPED_TRACE(testing::Message() << cpus << " threads, " << fen);
             Position* p = NewPosition(fen);
-            Position* copy = CopyPosition(p);
-            int move = Think(copy);
-            FreePosition(copy);
+            int move = Think(p, request).bestMove;
             int legal[MaxMoves];
             int count = GenLegal(p, legal);
             EXPECT_NE(std::find(legal, legal + count, move), legal + count);
@@ -104,26 +105,28 @@ TEST_F(SearchThreadTest, TimedSearchOnFourAndEightThreadsPlaysLegalMoves) {
 TEST_F(SearchThreadTest, StopHelpersWithoutHelpersIsHarmless) {
     int before = ThreadsBefore();
     StopHelpers();
-    numCPUs = 3;
+    request.threads = 3;
     Position* p = NewPosition("4k3/8/8/8/8/8/8/4K2R w K -");
-    StartHelpers(p);
+    RunningSearch run(request, p->ToMove, ReadMilliseconds());
+    StartHelpers(p, run);
     StopHelpers();
     StopHelpers();
     FreePosition(p);
     EXPECT_EQ(RunningThreads(before), before);
 }
 
-// A limit below numCPUs is the number of threads that search; without one
-// every thread asked for runs.
+// A limit below the threads a request asks for is the number of threads
+// that search; without one every thread asked for runs.
 TEST_F(SearchThreadTest, NoMoreThreadsThanTheLimitSearch) {
     int before = ThreadsBefore();
     Position* p = NewPosition("r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -");
-    numCPUs = 6;
+    request.threads = 6;
+    RunningSearch run(request, p->ToMove, ReadMilliseconds());
     for (int limit : {3, 1, 8, 0}) {
         SCOPED_TRACE(testing::Message() << "limit " << limit);
         LimitSearchThreads(limit);
         abortSearch = 0;
-        StartHelpers(p);
+        StartHelpers(p, run);
         EXPECT_EQ(CountTasks(), before + (limit == 0 ? 6 : std::min(limit, 6)) - 1);
         StopHelpers();
         EXPECT_EQ(RunningThreads(before), before);
@@ -200,7 +203,7 @@ TEST_F(SearchThreadTest, AnIterationAnotherThreadFinishesEndsItOnThisThread) {
     Position* p = NewPosition(fen);
     const int offered = ParseSAN("a3", p);
     SetFixedTime(100000);
-    searchLimits.depth = 30;
+    request.limits.depth = 30;
     std::thread other([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         FinishedIteration finished{};
@@ -215,18 +218,17 @@ TEST_F(SearchThreadTest, AnIterationAnotherThreadFinishesEndsItOnThisThread) {
         for (int i = 0; i < 200 && !done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         abortSearch = 1;
     });
-    Position* copy = CopyPosition(p);
-    const int move = Think(copy);
+    const SearchResult result = Think(p, request);
     const bool gaveUp = !abortSearch;
     done = true;
     other.join();
     watchdog.join();
     EXPECT_TRUE(gaveUp);
-    EXPECT_EQ(move, offered);
-    EXPECT_EQ(principalVariation.moves[0], offered);
-    EXPECT_EQ(principalVariation.score, 4321);
-    EXPECT_EQ(principalVariation.depth, 30);
-    FreePosition(copy);
+    EXPECT_EQ(result.bestMove, offered);
+    ASSERT_FALSE(result.lines.empty());
+    EXPECT_EQ(result.lines[0].moves[0], offered);
+    EXPECT_EQ(result.lines[0].score, 4321);
+    EXPECT_EQ(result.lines[0].depth, 30);
     FreePosition(p);
 }
 
@@ -282,18 +284,16 @@ TEST(SearchDeterminism, NodeCountsRepeatExactly) {
     };
     int saved = verbosity;
     verbosity = 0;
-    numCPUs = 1;
-    searchMode = ModeNormal;
-    SetFixedTime(100000000);
-    searchLimits.depth = 7;
+    SearchRequest request;
+    request.clock.SetFixedTime(100000000);
+    request.limits.depth = 7;
     long long counts[2][3];
     for (auto& run : counts) {
         for (int i = 0; i < 3; i++) {
             AllocateTransTable(16);
             tableAge = 0;
             Position* p = NewPosition(fens[i]);
-            Think(p);
-            run[i] = fullNodes + quiesceNodes;
+            run[i] = Think(p, request).statistics.nodes;
             FreePosition(p);
         }
     }
@@ -301,9 +301,6 @@ TEST(SearchDeterminism, NodeCountsRepeatExactly) {
         EXPECT_GT(counts[0][i], 1000);
         EXPECT_EQ(counts[0][i], counts[1][i]) << fens[i];
     }
-    searchLimits.depth = 0;
-    SetLevel(60, 300000, 0);
-    numCPUs = 0;
     verbosity = saved;
 }
 

@@ -13,7 +13,6 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "search/report.h"
-#include "search/rootmoves.h"
 #include "search_fixture.h"
 #include "strength/choice.h"
 #include "strength/level.h"
@@ -73,23 +72,22 @@ protected:
         saved = strengthSetting;
         // No time rule and no wait: the levels' budgets end the searches,
         // the iteration limit full strength.
-        searchLimits.infinite = true;
-        searchLimits.depth = FullDepth;
+        request.limits.infinite = true;
+        request.limits.depth = FullDepth;
     }
     void TearDown() override {
         strengthSetting = saved;
-        SetSearchLines(1);
         SearchFixture::TearDown();
     }
 
     static constexpr int FullDepth = 7;
 
     // The move played in fen at the Elo with the seed, from an empty table.
-    static int Play(const char* fen, int elo, uint32_t seed) {
+    int Play(const char* fen, int elo, uint32_t seed) {
         strengthSetting = {true, elo, seed};
         ClearTransTable();
         Position* p = NewPosition(fen);
-        int move = ThinkAtStrength(p);
+        int move = ThinkAtStrength(p, request).bestMove;
         FreePosition(p);
         return move;
     }
@@ -103,15 +101,15 @@ protected:
 
     // The score of move in fen for the side to move, from a full-strength
     // search of the position after it to a fixed depth.
-    static int ReferenceScore(const char* fen, int move) {
+    int ReferenceScore(const char* fen, int move) {
         strengthSetting.limited = false;
         ClearTransTable();
         Position* p = NewPosition(fen);
         MakeMove(p, move);
-        searchLimits.depth = ReferenceDepth;
-        Think(p);
-        searchLimits.depth = FullDepth;
-        int score = -principalVariation.score;
+        SearchRequest reference = request;
+        reference.limits.depth = ReferenceDepth;
+        SearchResult result = Think(p, reference);
+        int score = result.lines.empty() ? 0 : -result.lines[0].score;
         FreePosition(p);
         return score;
     }
@@ -203,12 +201,11 @@ TEST_F(Strength, OffLeavesTheSearchAsItIs) {
         strengthSetting = {false, MinElo, 5};
         ClearTransTable();
         Position* p = NewPosition(fen);
-        int limitOff = ThinkAtStrength(p);
-        long long nodes = fullNodes + quiesceNodes;
+        SearchResult limitOff = ThinkAtStrength(p, request);
         ClearTransTable();
-        int plain = Think(p);
-        EXPECT_EQ(limitOff, plain) << fen;
-        EXPECT_EQ(fullNodes + quiesceNodes, nodes) << fen;
+        SearchResult plain = Think(p, request);
+        EXPECT_EQ(limitOff.bestMove, plain.bestMove) << fen;
+        EXPECT_EQ(limitOff.statistics.nodes, plain.statistics.nodes) << fen;
         FreePosition(p);
     }
 }

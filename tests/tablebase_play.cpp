@@ -22,7 +22,7 @@ protected:
         SKIP_WITHOUT_TABLES();
         TbInitialize(TableDirectory(4).c_str());
         ASSERT_EQ(tbMaxMen, 3);
-        searchLimits.depth = 8;
+        request.limits.depth = 8;
     }
     void TearDown() override {
         TbInitialize("");
@@ -55,16 +55,14 @@ int LongestDefence(Position* p) {
 
 // The engine's moves until the defender is mated, or -1 if it is not within
 // 40 moves.
-int EngineMovesToMate(Position* p) {
+int EngineMovesToMate(Position* p, const SearchRequest& request) {
     int attacker = p->ToMove;
     for (int moves = 0; moves < 40;) {
         int legal[MaxMoves];
         if (!GenLegal(p, legal)) return p->ToMove != attacker && InCheck(p, p->ToMove) ? moves : -1;
         int move;
         if (p->ToMove == attacker) {
-            Position* copy = CopyPosition(p);
-            move = Think(copy);
-            FreePosition(copy);
+            move = Think(p, request).bestMove;
             moves++;
         } else {
             move = LongestDefence(p);
@@ -87,7 +85,7 @@ TEST_F(TablebasePlay, MatesWithQueenAndRookFromRandomPositions) {
                 p = NewPosition(fen.c_str());
             } while (TableDistance(p) > 20);  // drawn: stalemate or the piece lost
             int optimal = TableDistance(p);
-            int played = EngineMovesToMate(p);
+            int played = EngineMovesToMate(p, request);
             EXPECT_GE(played, optimal) << fen;
             EXPECT_LE(played, optimal + 1) << fen;
             FreePosition(p);
@@ -123,7 +121,7 @@ TEST_F(TablebasePlay, MateScoresFromTheFirstIterationsAndHitsInTheStatistics) {
 
 // Four search threads probing the tables at once still find the fastest mate.
 TEST_F(TablebasePlay, FourSearchThreadsProbeAtOnceThread) {
-    numCPUs = 4;
+    request.threads = 4;
     std::mt19937 random(9);
     for (int i = 0; i < 3; i++) {
         std::string fen =
@@ -134,9 +132,7 @@ TEST_F(TablebasePlay, FourSearchThreadsProbeAtOnceThread) {
             FreePosition(p);
             continue;
         }
-        Position* copy = CopyPosition(p);
-        int move = Think(copy);
-        FreePosition(copy);
+        int move = Think(p, request).bestMove;
         MakeMove(p, move);
         int score = 0;
         EXPECT_EQ(TbProbe(p, &score, 1), 1) << fen;

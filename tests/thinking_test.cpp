@@ -9,7 +9,7 @@
 #include "board/makemove.h"
 #include "base/output.h"
 #include "frontend/thinking.h"
-#include "search/control.h"
+#include "frontend/state.h"
 
 namespace {
 
@@ -18,10 +18,10 @@ protected:
     void SetUp() override {
         saved = verbosity;
         verbosity = 2;
-        postMode = 0;
+        postMode = false;
     }
     void TearDown() override {
-        postMode = 0;
+        postMode = false;
         verbosity = saved;
     }
     template <typename F>
@@ -100,7 +100,7 @@ TEST_F(ThinkingTest, ThinkingLineWrapsItsVariation) {
 }
 
 TEST_F(ThinkingTest, XboardLineCutsBeforeEightyAtAWordNotAfterANumber) {
-    postMode = 1;
+    postMode = true;
     verbosity = 1;  // xboard mode: only the xboard line shows
     const char* pv = "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. d4 9. d5 Nb8 ";
     // The blank at index 80 follows "9.": the cut goes back to the one before.
@@ -124,7 +124,7 @@ TEST_F(ThinkingTest, OverlongVariationIsCutAtAWord) {
 
 TEST_F(ThinkingTest, RootNotes) {
     verbosity = 3;
-    postMode = 1;
+    postMode = true;
     EXPECT_EQ(Output([] { PrintFailLow(7, 250, 4000, "12. .. Qd8"); }),
               " 7     2.5     ---  12. .. Qd8\n7 0 250 4000 12. .. Qd8?\n");
     EXPECT_EQ(Output([] { PrintFailHigh(10, 6000, 10, "3. Nxe5"); }),
@@ -133,7 +133,7 @@ TEST_F(ThinkingTest, RootNotes) {
 }
 
 TEST_F(ThinkingTest, LinesOfASeveralLineSearchShowTheirNumberOnTheConsoleOnly) {
-    postMode = 1;
+    postMode = true;
     EXPECT_EQ(Output([] { PrintThinking("1. d4 d5 ", -34, 5, 3, 17, 2); }),
               " 3     0.0  -0.034  [2] 1. d4 d5  \n3 -3 5 17 1. d4 d5 \n");
     EXPECT_EQ(Output([] { PrintFailLow(7, 250, 4000, "12. .. Qd8", 3); }),
@@ -142,7 +142,7 @@ TEST_F(ThinkingTest, LinesOfASeveralLineSearchShowTheirNumberOnTheConsoleOnly) {
               "10    1:00     +++  [12] 3. Nxe5\n10 0 6000 10 3. Nxe5!\n");
     // The number counts as a word where the variation wraps.
     const char* pv = "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O ";
-    postMode = 0;
+    postMode = false;
     EXPECT_EQ(Output([&] { PrintThinking(pv, -250, 1234, 9, 5000, 1); }),
               " 9    12.3  -0.250  [1] 1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 \n"
               "                    6. Re1 b5 7. Bb3 d6 8. c3 O-O  \n");

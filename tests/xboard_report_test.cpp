@@ -10,7 +10,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "frontend/xboard.h"
-#include "search/control.h"
+#include "frontend/state.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ protected:
     void SetUp() override {
         savedVerbosity = verbosity;
         verbosity = 1;  // xboard mode: the console's line goes to the log only
-        postMode = 1;
+        postMode = true;
     }
     void TearDown() override {
-        postMode = 0;
+        postMode = false;
         verbosity = savedVerbosity;
     }
     std::string Line(const char* fen, const char* moves, int score, ScoreBound bound) {
@@ -94,7 +94,7 @@ TEST_F(XboardLines, TheConsoleLineKeepsWhitesView) {
     verbosity = 2;
     EXPECT_EQ(Line(BlackToMove, "e5", 350, BoundExact), " 9     2.5  -0.350  1. .. e5  \n9 35 250 12345 1. .. e5 \n");
     EXPECT_EQ(Line(BlackToMove, "c5", -90, BoundUpper), " 9     2.5     ---  1. .. c5\n9 -9 250 12345 1. .. c5?\n");
-    postMode = 0;
+    postMode = false;
     EXPECT_EQ(Line(InitialFen, "d4", 420, BoundLower), " 9     2.5     +++  1. d4\n");
 }
 
