@@ -8,6 +8,7 @@
 #     SECONDS   run time of each target (default 60)
 #     TARGET    a file name of tests/fuzz without .cpp (default all of them)
 #   KIV_FUZZ_JOBS   targets run at once (default 4)
+#   KIV_JOBS        build jobs (default: the number of processors)
 #
 # The corpora grow in build-fuzz/corpus/ from run to run; findings land in
 # build-fuzz/findings/ (reproduce one with: build-fuzz/fuzz_NAME FILE).
@@ -30,7 +31,7 @@ echo "== build-fuzz"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIV_FUZZ=ON \
   -DKIV_SANITIZE=address,undefined -DBUILD_TESTING=OFF -DKIV_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target kiv $(printf 'fuzz_%s ' "${targets[@]}")
+cmake --build "$build" -j "${KIV_JOBS:-$(nproc)}" --target kiv $(printf 'fuzz_%s ' "${targets[@]}")
 
 # Each line of a file as a seed of its own.
 seed_lines() {  # corpus, file, name prefix, line filter (sed expression)
