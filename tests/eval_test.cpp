@@ -12,6 +12,7 @@
 #include "eval_fixtures.h"
 #include "base/output.h"
 #include "random_games.h"
+#include "tests/build_kind.h"
 
 namespace {
 
@@ -270,12 +271,6 @@ TEST_F(Evaluation, EmptiedSlotIsAMissEvenWithItsCheckWord) {
     EXPECT_EQ(evalHits, hits + 1);
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-
 // Under an address-space limit about 64 MB above what the process uses,
 // asks for an 8 GB cache; exits with 0 when a smaller table was taken and
 // the message says so.
@@ -300,7 +295,7 @@ constexpr bool Sanitized = false;
 
 // Not enough memory: the cache halves its size until it fits and says so.
 TEST_F(Evaluation, CacheAllocationFallsBackToASmallerTable) {
-    if (Sanitized) GTEST_SKIP() << "sanitizers reserve the address space the limit would cut";
+    if (SanitizedBuild) GTEST_SKIP() << "sanitizers reserve the address space the limit would cut";
     EXPECT_EXIT(AllocateUnderLimit(), testing::ExitedWithCode(0), "");
 }
 

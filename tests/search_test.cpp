@@ -17,6 +17,7 @@
 #include "search/timemanager.h"
 #include "search/scores.h"
 #include "search_fixture.h"
+#include "tests/build_kind.h"
 
 namespace {
 
@@ -328,7 +329,7 @@ TEST_F(SearchTest, InfiniteSearchesIgnoreTheClockAndMoveTimeReplacesIt) {
     // A move time in place of a long control; generous bounds for a busy machine.
     SetFixedTime(100000);
     long long took = LimitedSearch(request, Middlegame, {.moveTime = 300});
-    EXPECT_LT(took, 300 + 200);
+    EXPECT_LT(took, 300 + 200 + SanitizerSlackMs);
     EXPECT_GT(SearchNodes() * 20, analysis);
 }
 
@@ -339,7 +340,7 @@ TEST_F(SearchTest, AHugePollIntervalDoesNotLetTheHardLimitSlip) {
     for (int search = 0; search < 3; search++) {
         pollInterval = 1 << 30;
         long long took = LimitedSearch(request, Middlegame, {});
-        EXPECT_LT(took, 300 + 200);
+        EXPECT_LT(took, 300 + 200 + SanitizerSlackMs);
     }
     pollInterval = 0;
 }

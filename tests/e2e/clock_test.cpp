@@ -59,6 +59,7 @@ TEST(Clock, EdgesOfTheXboardClock) {
         SCOPED_TRACE(c.name);
         KivSession kiv(WithOverhead);
         kiv.Send(std::string("xboard\n") + c.setup);
+        const long long slack = kiv.TimingSlackMs("ping 1\n", "pong 1\n");
         long long start = Milliseconds();
         kiv.Send("go\n");
         if (c.moveNow) {
@@ -69,7 +70,7 @@ TEST(Clock, EdgesOfTheXboardClock) {
         std::string move = kiv.WaitForPattern("move [a-h][1-8][a-h][1-8]\n", 20000);
         long long took = Milliseconds() - start;
         ASSERT_NE(move, "");
-        EXPECT_LT(took, c.answerWithinMs);
+        EXPECT_LT(took, c.answerWithinMs + slack);
         EXPECT_EQ(FirstBudget(kiv.ReadFile("Kiv.log")), c.budget);
     }
 }
@@ -81,11 +82,12 @@ TEST(Clock, XboardFixedTimes) {
         SCOPED_TRACE(st);
         KivSession kiv(WithOverhead);
         kiv.Send(std::string("xboard\nprotover 2\n") + st + "\n");
+        const long long slack = kiv.TimingSlackMs("ping 1\n", "pong 1\n");
         long long start = Milliseconds();
         kiv.Send("go\n");
         ASSERT_NE(kiv.WaitForPattern("move [a-h][1-8][a-h][1-8]\n"), "");
         long long took = Milliseconds() - start;
-        EXPECT_LT(took, std::string(st) == "st 1" ? 1000 : 500);
+        EXPECT_LT(took, (std::string(st) == "st 1" ? 1000 : 500) + slack);
         // It did think: st 0.5 leaves 240 ms, and an iteration that cannot
         // end in them is not begun, so 100 ms is a fair answer; a move from
         // no time at all comes within a few.
@@ -119,12 +121,13 @@ TEST(Clock, FixedTimesAndTheSecondControl) {
         SCOPED_TRACE(c.setup);
         KivSession kiv(WithOverhead);
         kiv.Send(c.setup);
+        const long long slack = kiv.TimingSlackMs("name Probe\n", "Your name is Probe\n");
         long long start = Milliseconds();
         kiv.Send("go\n");
         std::string move = kiv.WaitForPattern("\033\\[7mWhite\\(1\\): [^\033]+\033\\[0m\n", 20000);
         long long took = Milliseconds() - start;
         ASSERT_NE(move, "");
-        EXPECT_LT(took, c.answerWithinMs);
+        EXPECT_LT(took, c.answerWithinMs + slack);
         EXPECT_EQ(FirstBudget(kiv.Output()), c.budget);
     }
     KivSession kiv(WithOverhead);
@@ -137,7 +140,9 @@ TEST(Clock, FixedTimesAndTheSecondControl) {
 // the one the pondering began with.
 TEST(Clock, APonderHitOnAShortClockAnswersInTime) {
     KivSession kiv(WithOverhead);
-    kiv.Send("xboard\nlevel 40 5 0\ntime 30000\notim 30000\ngo\n");
+    kiv.Send("xboard\nlevel 40 5 0\ntime 30000\notim 30000\n");
+    const long long slack = kiv.TimingSlackMs("ping 1\n", "pong 1\n");
+    kiv.Send("go\n");
     ASSERT_NE(kiv.WaitForPattern("move [a-h][1-8][a-h][1-8]\n"), "");
     // The expected reply, from the log's "(in Permanent Brain)" line.
     std::string expected;
@@ -156,6 +161,6 @@ TEST(Clock, APonderHitOnAShortClockAnswersInTime) {
     long long start = Milliseconds();
     kiv.Send("time 50\notim 29000\n" + expected + "\n");
     ASSERT_NE(kiv.WaitForPattern("move [a-h][1-8][a-h][1-8]\n"), "");
-    EXPECT_LT(Milliseconds() - start, 500);
+    EXPECT_LT(Milliseconds() - start, 500 + slack);
     EXPECT_NE(kiv.ReadFile("Kiv.log").find("PB Hit!"), std::string::npos);
 }

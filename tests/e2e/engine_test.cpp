@@ -325,15 +325,17 @@ TEST_F(Engine, DuringSearchCommandsOnATerminal) {
 TEST_F(Engine, DuringSearchUndoAndNewAbortWithoutPlaying) {
     KivSession kiv;
     Game game;
+    // One move in ten minutes: no search here ends on its own, and a ping
+    // during one is answered only after it.
     StartXboard(kiv, "1 10 0");
-    kiv.Send("easy\nforce\ne4\ngo\n");
-    usleep(400000);
-    kiv.Send("undo\n");  // takes e4 back and ends the search: no move
-    usleep(400000);
+    kiv.Send("post\neasy\nforce\ne4\ngo\n");
+    ASSERT_FALSE(kiv.WaitForPattern("\n\\d+ -?\\d+ \\d+ \\d+ 1\\. \\.\\. ").empty()) << "Black's search runs";
+    kiv.Send("undo\nping 1\n");  // takes e4 back and ends the search: no move
+    ASSERT_TRUE(kiv.WaitFor("pong 1\n"));
     kiv.Send("go\n");
-    usleep(400000);
-    kiv.Send("new\n");
-    usleep(400000);
+    ASSERT_FALSE(kiv.WaitForPattern("\n\\d+ -?\\d+ \\d+ \\d+ 1\\. [^.]").empty()) << "White's search runs";
+    kiv.Send("new\nping 2\n");
+    ASSERT_TRUE(kiv.WaitFor("pong 2\n"));
     kiv.Send("quit\n");
     EXPECT_EQ(kiv.Finish(), 0);
     EXPECT_EQ(kiv.Output().find("move "), std::string::npos);
@@ -348,8 +350,9 @@ TEST_F(Engine, KivLogHoldsEverythingButTheInterfaceLines) {
     std::string move = EngineMove(kiv, game);
     ASSERT_FALSE(move.empty());
     ASSERT_FALSE(PonderMove(kiv).empty());
+    ASSERT_FALSE(kiv.WaitForPattern("\n\\d+ -?\\d+ \\d+ \\d+ \\d").empty()) << "the pondering's thinking";
     kiv.Send(".\n");
-    usleep(2500000);  // thinking lines appear after a second
+    EXPECT_FALSE(kiv.WaitForPattern("\nstat01: \\d+ \\d+ \\d+ \\d+ \\d+\n").empty());
     kiv.Send("quit\n");
     EXPECT_EQ(kiv.Finish(), 0);
     std::string output = kiv.Output();

@@ -33,6 +33,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/build_kind.h"
+
 struct KivOptions {
     std::vector<std::string> args = {};
     // Files written into the working directory before the start.
@@ -75,14 +77,6 @@ public:
 private:
     std::string path_;
 };
-
-// Whether this build runs under a sanitizer, which needs its own address
-// space layout (tests that limit memory skip then).
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool SanitizedBuild = true;
-#else
-constexpr bool SanitizedBuild = false;
-#endif
 
 class KivSession {
 public:
@@ -183,6 +177,21 @@ public:
             long long left = deadline - Now();
             if (left <= 0 || !ReadSome(static_cast<int>(left))) return "";
         }
+    }
+
+    // What a timed check allows beyond its bound, in milliseconds: the
+    // longest of three round trips of a trivial command (the pipes and a
+    // loaded machine's scheduler, none of the engine's own work), and more
+    // in a sanitizer build.
+    long long TimingSlackMs(const std::string& command, const std::string& answer) {
+        long long longest = 0;
+        for (int i = 0; i < 3; i++) {
+            const long long start = Now();
+            Send(command);
+            if (!WaitFor(answer)) ADD_FAILURE() << "no answer to " << command;
+            longest = std::max(longest, Now() - start);
+        }
+        return longest + SanitizerSlackMs;
     }
 
     // Waits for the engine to end; its exit status, or -1 when it had to be

@@ -279,6 +279,7 @@ TEST(Uci, DepthNodesAndMateLimitsEndTheSearch) {
 TEST(Uci, MoveTimeAndClocksAreKept) {
     KivSession kiv;
     StartUci(kiv);
+    const long long slack = kiv.TimingSlackMs("isready\n", "readyok\n");
     struct Case {
         const char* moves;
         const char* go;
@@ -297,7 +298,7 @@ TEST(Uci, MoveTimeAndClocksAreKept) {
         std::string search = SearchTranscript(kiv, 10000);
         long long took = Milliseconds() - start;
         EXPECT_FALSE(search.empty()) << c.go;
-        EXPECT_LT(took, c.most) << c.go;
+        EXPECT_LT(took, c.most + slack) << c.go;
     }
     EndsCleanly(kiv);
 }

@@ -403,14 +403,16 @@ TEST_F(XboardPlay, HintSuggestsTheExpectedReply) {
 
 TEST_F(XboardPlay, StGivesEveryMoveItsSeconds) {
     Position* p = NewPosition(InitialFen);
-    kiv.Send("new\npost\nst 1\neasy\ngo\n");
+    kiv.Send("new\npost\nst 1\neasy\n");
+    const long long slack = kiv.TimingSlackMs("ping 1\n", "pong 1\n");
+    kiv.Send("go\n");
     auto start = std::chrono::steady_clock::now();
     // Thinking from the first iteration on, so that a quick move has its score.
     EXPECT_FALSE(kiv.WaitForPattern("\n1 -?\\d+ \\d+ \\d+ 1\\. \\S+ \n", 5000).empty());
     ASSERT_FALSE(NextMove(p, 5000).empty());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(seconds, 0.3);
-    EXPECT_LT(seconds, 4.0);  // a loaded machine is slow to answer
+    EXPECT_LT(seconds, 1.0 + slack / 1000.0);
     FreePosition(p);
 }
 
