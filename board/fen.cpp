@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/text.h"
 #include "board/castling.h"
 #include "board/movegen.h"
 #include "board/position.h"
@@ -172,4 +173,10 @@ std::string PositionFen(const Position* p) {
     }
     fen += ' ' + std::to_string(p->LogTop->Reversible) + ' ' + std::to_string(moveNumber);
     return fen;
+}
+
+int FenHalfMoveClock(const char* fen) {
+    char fields[FenFieldCount][FieldSize];
+    int count = SplitFields(fen, fields, FenFieldCount);
+    return count > MinFenFields ? TextToInt(fields[MinFenFields], 0, 100) : 0;
 }

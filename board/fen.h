@@ -18,6 +18,9 @@
 // is wrong, in a few words.
 const char* FenError(const char* text, bool chess960 = false);
 
+// The half-move clock of a FEN (its fifth field), at most 100; 0 if none.
+int FenHalfMoveClock(const char* fen);
+
 // The FEN of p: Shredder-FEN castling letters in Chess960, the half-move
 // clock of the current stretch, and the move number counted from 1 at the
 // set-up position.

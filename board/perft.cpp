@@ -33,6 +33,16 @@ uint64_t Perft(Position* p, int depth) {
     return SumOverMoves(p, [depth](Position* next) { return Perft(next, depth - 1); });
 }
 
+int PerftByMove(Position* p, int depth, int* moves, uint64_t* leaves) {
+    int count = GenLegal(p, moves);
+    for (int i = 0; i < count; i++) {
+        MakeMove(p, moves[i]);
+        leaves[i] = Perft(p, depth - 1);
+        UnmakeMove(p, moves[i]);
+    }
+    return count;
+}
+
 uint64_t Perft(Position* p, int depth, PerftStop& stop) {
     if (depth <= UncheckedDepth) return Perft(p, depth);
     return SumOverMoves(p, [depth, &stop](Position* next) -> uint64_t {

@@ -9,6 +9,11 @@
 // kept when the mover's king is not attacked after it is made.
 uint64_t Perft(Position* p, int depth);
 
+// The legal moves of p into moves (in generation order) and the leaves
+// depth - 1 plies below each into leaves (1 each at depth 1); the number
+// of moves. The division of a count that tells which move's subtree is off.
+int PerftByMove(Position* p, int depth, int* moves, uint64_t* leaves);
+
 // A way to end a long count early: ask is called now and then (between the
 // subtrees of a few plies), and once it answers true, stopped is set and the
 // count ends with what it has counted by then.

@@ -76,6 +76,9 @@ bool CountGames(FILE* pgn, KeyValueDb* book, int level) {
     while (ReadPgnHeader(pgn, &header) == 0) {
         int result;
         if (!WhiteResult(header.result, &result)) continue;
+        // The book holds standard chess: Chess960 games and those of other
+        // variants are left out (also those Kiv autosaved).
+        if (header.variant != PgnStandard) continue;
         if (!AddGame(pgn, header, result, temp, &plies)) {
             CloseDatabase(temp);
             return false;

@@ -263,10 +263,17 @@ void ShowPolyglotMoves(Position* p) {
     Print(0, "\n");
 }
 
-int ChooseOpeningMove(Position* p) { return PolyglotBookInUse() ? ChoosePolyglotMove(p) : ChooseBookMove(p); }
+// The books hold standard chess: a Chess960 game is played without them,
+// also from the standard array (the same board, not the same game).
+int ChooseOpeningMove(Position* p) {
+    if (p->Chess960) return 0;
+    return PolyglotBookInUse() ? ChoosePolyglotMove(p) : ChooseBookMove(p);
+}
 
 void ShowOpeningMoves(Position* p) {
-    if (PolyglotBookInUse())
+    if (p->Chess960)
+        Print(0, "No book in Chess960 games.\n");
+    else if (PolyglotBookInUse())
         ShowPolyglotMoves(p);
     else
         ShowBookMoves(p);

@@ -42,6 +42,6 @@ int ChoosePolyglotMove(Position* p);
 void ShowPolyglotMoves(Position* p);
 
 // The book the engine plays from: the Polyglot book while one is in use,
-// else Book.db (ChooseBookMove, ShowBookMoves).
+// else Book.db (ChooseBookMove, ShowBookMoves); none in a Chess960 game.
 int ChooseOpeningMove(Position* p);
 void ShowOpeningMoves(Position* p);

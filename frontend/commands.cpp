@@ -20,6 +20,7 @@ const Command commandTable[] = {
     {"book", HandleBook, false, false, "display book moves"},
     {"bk", HandleBook, false, false, "display book moves (xboard)"},
     {"bookup", HandleBookup, false, false, "create a book"},
+    {"chess960", HandleChess960, true, true, "start Chess960 game (0-959|random)"},
     {"d", HandleShow, true, false, "display current position"},
     {"distribution", HandleDistribution, true, false, "show terms of distribution"},
     {"e", HandleShowEco, false, false, "show ECO code"},

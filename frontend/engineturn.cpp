@@ -34,11 +34,13 @@ void PlayMove(Position* game, int move) {
     Print(NoteLevel(), "\033[7m%s(%d): %s\033[0m\n", SideName(game->ToMove), game->Ply / 2 + 1,
           MoveToSAN(game, move));
     if (xboardMode) {
-        // Coordinates with the promotion piece in lower case: e7e8q.
+        // Coordinates with the promotion piece in lower case: e7e8q; in
+        // Chess960 castling as O-O and O-O-O, as xboard wants it there.
         char text[8];
         snprintf(text, sizeof text, "%s", MoveToText(move));
         for (char* c = text; *c; c++) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
-        SendNoLog("move %s\n", text);
+        bool castling960 = game->Chess960 && (move & MoveCastleAny);
+        SendNoLog("move %s\n", castling960 ? ((move & MoveCastleShort) ? "O-O" : "O-O-O") : text);
     }
     MakeMove(game, move);
 }

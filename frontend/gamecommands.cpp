@@ -6,6 +6,8 @@
 
 #include "base/clock.h"
 #include "base/text.h"
+#include "board/chess960.h"
+#include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/perft.h"
@@ -81,7 +83,33 @@ void HandleEpd(char* argument) {
         Print(0, "Usage: epd <EPD>\n");
         return;
     }
-    ReplaceGame(NewPosition(argument));
+    // The text is read in the variant of the game in play.
+    ReplaceGame(NewPosition(argument, currentPosition->Chess960));
+}
+
+void HandleChess960(char* argument) {
+    char* cursor = argument;
+    const char* word = NextToken(" \t", &cursor);
+    int number = -1;
+    if (!word || strcmp(word, "random") == 0) {
+        number = static_cast<int>(Random64() % Chess960Positions);
+    } else {
+        char* end = nullptr;
+        long n = strtol(word, &end, 10);
+        if (*end == '\0' && n >= 0 && n < Chess960Positions) number = static_cast<int>(n);
+    }
+    if (number < 0 || NextToken(" \t", &cursor)) {
+        Print(0, "Usage: chess960 [<number 0-959>|random]\n");
+        return;
+    }
+    StartNewSaveFile();
+    forceMode = false;
+    Position* p = NewPosition(Chess960StartFen(number).c_str(), true);
+    p->BookMisses[White] = p->BookMisses[Black] = 0;
+    ReplaceGame(p);
+    if (engineState != StateAnalyze) engineState = StateInput;
+    Print(0, "Chess960 position %d\n", number);
+    ShowBoardWithThreats(p);
 }
 
 void HandleNew(char*) {

@@ -7,6 +7,8 @@ void HandleMoves(char* argument);
 void HandleEpd(char* argument);
 void HandleEdit(char* argument);
 void HandleNew(char* argument);
+// chess960 [N|random]: a new Chess960 game from start position N (0-959) or a random one.
+void HandleChess960(char* argument);
 void HandleUndo(char* argument);
 void HandleName(char* argument);
 void HandlePerft(char* argument);

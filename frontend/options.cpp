@@ -47,6 +47,12 @@ const char* SetPonder(int on, const char*) {
     return nullptr;
 }
 
+// Takes effect with the next position command.
+const char* SetChess960(int on, const char*) {
+    uciChess960 = on;
+    return nullptr;
+}
+
 const char* ClearHash(int, const char*) {
     ClearTransTable();
     return nullptr;
@@ -125,6 +131,8 @@ const EngineOption engineOptions[] = {
     {"Ponder", OptionCheck, OfferUci, 0, 1, [] { return int(ponderOption); }, nullptr, SetPonder},
     {"Clear Hash", OptionButton, OfferXboard | OfferUci, 0, 0, nullptr, nullptr, ClearHash},
     {"MultiPV", OptionSpin, OfferXboard | OfferUci, 1, MaxSearchLines, [] { return multiPV; }, nullptr, SetLines},
+    // xboard has its own way to Chess960: the variant command.
+    {"UCI_Chess960", OptionCheck, OfferUci, 0, 1, [] { return int(uciChess960); }, nullptr, SetChess960},
     {"UCI_LimitStrength", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(strengthSetting.limited); },
      nullptr, SetLimitStrength},
     {"UCI_Elo", OptionSpin, OfferXboard | OfferUci, MinElo, MaxElo, [] { return strengthSetting.elo; }, nullptr, SetElo,

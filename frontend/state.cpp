@@ -10,6 +10,7 @@ bool forceMode = false;
 bool easyMode = false;
 bool autoSave = false;
 bool bookEnabled = true;
+bool uciChess960 = false;
 char opponentName[1025] = "Opponent";
 
 GameClock gameClock;

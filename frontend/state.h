@@ -21,6 +21,9 @@ extern bool easyMode;
 extern bool autoSave;  // also book learning: the saved games are learned at the next start
 // Whether the engine plays book moves.
 extern bool bookEnabled;
+// UCI_Chess960: the UCI front end sets up Chess960 positions, and writes
+// castling as the king taking its rook.
+extern bool uciChess960;
 extern char opponentName[1025];
 // The engine and its opponent by the colours they play, for saved games.
 GamePlayers CurrentPlayers();

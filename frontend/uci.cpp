@@ -10,6 +10,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "board/perft.h"
 #include "book/polyglot.h"
 #include "frontend/input.h"
 #include "frontend/options.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+// Deeper counts would not end in any useful time.
+constexpr int MaxUciPerftDepth = 12;
 // Long enough for a position line of a whole game in full.
 constexpr int UciLineSize = 65536;
 // The book rests for a side after this many of its turns in a row without a
@@ -162,18 +165,21 @@ bool HandlePosition(const Words& words, size_t at) {
     Position* p = nullptr;
     bool fromStart = false;
     if (at < end && words[at] == "startpos") {
-        p = NewPosition(InitialFen);
+        p = NewPosition(InitialFen, uciChess960);
         fromStart = true;
         at++;
     } else if (at < end && words[at] == "fen") {
         size_t fenEnd = at + 1;
         while (fenEnd < end && words[fenEnd] != "moves") fenEnd++;
         std::string fen = JoinWords(words, at + 1, fenEnd);
-        if (const char* error = FenError(fen.c_str())) {
-            SendUci("info string error: illegal FEN (%s): %s; the position is unchanged", error, fen.c_str());
+        if (const char* error = FenError(fen.c_str(), uciChess960)) {
+            // A Chess960 position sent without the option on says so.
+            bool chess960 = !uciChess960 && !FenError(fen.c_str(), true);
+            SendUci("info string error: illegal FEN (%s%s): %s; the position is unchanged", error,
+                    chess960 ? "; a Chess960 position needs UCI_Chess960 set to true" : "", fen.c_str());
             return true;
         }
-        p = NewPosition(fen.c_str());
+        p = NewPosition(fen.c_str(), uciChess960);
         at = fenEnd;
     } else {
         SendUci("info string error: position needs startpos or fen; the position is unchanged");
@@ -345,10 +351,33 @@ void ReportNoMove() {
 
 void WaitForStop();
 
+// go perft N: the leaves under each move and their sum, in the form move
+// generators are tested with ("e2e4: 20", an empty line, "Nodes searched: N").
+void Divide(const Words& words, size_t at) {
+    long long depth = 0;
+    if (at + 1 != words.size() || !ReadNumber(words[at], 1, MaxUciPerftDepth, &depth) ||
+        std::to_string(depth) != words[at] || game->Ply + depth >= GameLogSize) {
+        SendUci("info string error: go perft needs one depth, 1 to %d", MaxUciPerftDepth);
+        return;
+    }
+    int moves[MaxMoves];
+    uint64_t leaves[MaxMoves], total = 0;
+    int count = PerftByMove(game, static_cast<int>(depth), moves, leaves);
+    for (int i = 0; i < count; i++) {
+        SendUci("%s: %llu", UciMoveText(game, moves[i]).text, static_cast<unsigned long long>(leaves[i]));
+        total += leaves[i];
+    }
+    SendUci("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
+}
+
 bool HandleGo(const Words& words, size_t at) {
     if (!game) {
         SendUci("info string error: go without a position; send position startpos or position fen first");
         SendUci("bestmove 0000");
+        return true;
+    }
+    if (at < words.size() && words[at] == "perft") {
+        Divide(words, at + 1);
         return true;
     }
     GoRequest go = ReadGo(words, at);
@@ -369,9 +398,9 @@ bool HandleGo(const Words& words, size_t at) {
     if (quitRequested) return false;
     int reply = move ? PonderReply(move, searchReply) : 0;
     if (reply)
-        SendUci("bestmove %s ponder %s", UciMoveText(move).text, UciMoveText(reply).text);
+        SendUci("bestmove %s ponder %s", UciMoveText(game, move).text, UciMoveText(game, reply).text);
     else
-        SendUci("bestmove %s", UciMoveText(move).text);
+        SendUci("bestmove %s", UciMoveText(game, move).text);
     return true;
 }
 

@@ -38,9 +38,9 @@ struct LineBuilder {
 
 void ReportStart() {}
 
-void ReportProgress(Position*, int depth, unsigned time, int index, int, int move) {
+void ReportProgress(Position* p, int depth, unsigned time, int index, int, int move) {
     if (time < 100) return;
-    SendUci("info depth %d currmove %s currmovenumber %d", depth, UciMoveText(move).text, index);
+    SendUci("info depth %d currmove %s currmovenumber %d", depth, UciMoveText(p, move).text, index);
 }
 
 void ReportLine(const ThinkingLine& l) {
@@ -56,7 +56,7 @@ void ReportLine(const ThinkingLine& l) {
     // A last move that leaves its own king in check is not part of the line.
     int length = l.pvEndsIllegal ? l.pvLength - 1 : l.pvLength;
     if (length > 0) line.Add(" pv");
-    for (int i = 0; i < length; i++) line.Add(" %s", UciMoveText(l.pv[i]).text);
+    for (int i = 0; i < length; i++) line.Add(" %s", UciMoveText(l.root, l.pv[i]).text);
     SendUci("%s", text);
 }
 
@@ -70,9 +70,10 @@ void ReportFinished(const SearchStatistics& s) {
 
 }  // namespace
 
-UciMove UciMoveText(int move) {
+UciMove UciMoveText(const Position* game, int move) {
     UciMove m;
-    snprintf(m.text, sizeof m.text, "%s", move ? MoveToText(move) : "0000");
+    const char* text = !move ? "0000" : game->Chess960 ? MoveToChess960Text(game, move) : MoveToText(move);
+    snprintf(m.text, sizeof m.text, "%s", text);
     // Promotions in lower case: e7e8q.
     for (char* c = m.text; *c; c++) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
     return m;

@@ -4,11 +4,13 @@
 
 #include "search/report.h"
 
-// A UCI move text ("e2e4", "e1g1", "e7e8q"), "0000" for no move.
+// A UCI move text ("e2e4", "e1g1", "e7e8q"), "0000" for no move; in a
+// Chess960 game (any position of it) castling is the king taking its rook
+// ("e1h1"), as UCI_Chess960 asks.
 struct UciMove {
     char text[8];
 };
-UciMove UciMoveText(int move);
+UciMove UciMoveText(const Position* game, int move);
 
 // The score field of an info line: "cp N" or "mate N" (moves, negative when
 // the side to move is mated).

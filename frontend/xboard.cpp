@@ -87,15 +87,6 @@ bool LooksLikeMove(const char* word) {
     return i == target;
 }
 
-// The half-move clock of a FEN (its fifth field), at most 100; 0 if none.
-int HalfMoveClock(const char* fen) {
-    std::string text(fen);
-    char* cursor = text.data();
-    for (int field = 0; field < 4; field++) NextToken(" \t", &cursor);
-    const char* clock = NextToken(" \t", &cursor);
-    return clock ? TextToInt(clock, 0, 100) : 0;
-}
-
 // Sets the side to move, as the old white and black commands do; false
 // when the other side would then stand in check.
 bool SetSideToMove(int side) {
@@ -158,7 +149,7 @@ void HandleProtover(char* argument) {
     Send("feature name=1\n");
     Send("feature ping=1 setboard=1 playother=1 usermove=0 time=1 draw=1 sigint=0 sigterm=0 reuse=1 analyze=1\n");
     Send("feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1 exclude=1\n");
-    Send("feature egt=\"gaviota\" variants=\"normal\"\n");
+    Send("feature egt=\"gaviota\" variants=\"normal,fischerandom\"\n");
     for (const EngineOption* o = engineOptions; o->name; o++)
         if (o->offers & OfferXboard) Send("feature option=\"%s\"\n", OptionFeature(*o).c_str());
     Send("feature done=1\n");
@@ -267,8 +258,25 @@ void HandleXboardLevel(char* argument) {
         SendError("bad time control", "level", argument);
 }
 
+// "variant fischerandom" (or "normal"), sent after "new": the game starts
+// again in that variant; the interface sends its start position next.
+void HandleVariant(char* argument) {
+    char* cursor = argument;
+    const char* name = NextToken(" \t", &cursor);
+    bool fischerandom = name && strcmp(name, "fischerandom") == 0;
+    if (!fischerandom && !(name && strcmp(name, "normal") == 0)) {
+        SendError("unsupported variant", "variant", name);
+        return;
+    }
+    Position* p = NewPosition(InitialFen, fischerandom);
+    p->BookMisses[White] = p->BookMisses[Black] = 0;
+    ReplaceGame(p);
+}
+
 void HandleSetboard(char* argument) {
-    const char* error = argument ? FenError(argument) : "no FEN";
+    // Either FEN form, in the variant of the game in play.
+    bool chess960 = currentPosition->Chess960;
+    const char* error = argument ? FenError(argument, chess960) : "no FEN";
     if (error) {
         Print(LogOnly, "setboard: %s\n", error);
         // With the text, which lets pychess tell the empty board it sends
@@ -276,8 +284,8 @@ void HandleSetboard(char* argument) {
         Send("tellusererror Illegal position%s%s\n", argument ? ": " : "", argument ? argument : "");
         return;
     }
-    Position* p = NewPosition(argument);
-    p->GameLog[0].Reversible = HalfMoveClock(argument);
+    Position* p = NewPosition(argument, chess960);
+    p->GameLog[0].Reversible = FenHalfMoveClock(argument);
     ReplaceGame(p);
 }
 
@@ -396,6 +404,7 @@ const Command xboardCommandTable[] = {
     {"black", HandleBlack, false, false, "Black to move, engine White"},
     {"result", HandleResult, true, true, "the game is over"},
     {"setboard", HandleSetboard, false, false, "set the position from a FEN"},
+    {"variant", HandleVariant, false, false, "play a variant (normal, fischerandom)"},
     {"edit", HandleXboardEdit, false, false, "edit the position"},
     {"undo", HandleXboardUndo, true, true, "take back a move"},
     {"remove", HandleRemove, true, true, "take back two moves"},

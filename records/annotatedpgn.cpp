@@ -129,7 +129,7 @@ void WriteVariation(AnnotatedGame* game, Position* p, const SearchLine& line) {
     WritePgnWord(game->text, "(");
     int made = 0;
     for (; made < line.length && HistoryHasRoom(p); made++) {
-        WritePgnMove(game->text, p, line.moves[made], p->Ply, game->numberBlack || made == 0);
+        WritePgnMove(game->text, p, line.moves[made], GamePly(p), game->numberBlack || made == 0);
         game->numberBlack = false;
         if (made == 0) WriteComment(game, p, line.score, line.depth);
         MakeMove(p, line.moves[made]);
@@ -170,9 +170,11 @@ FILE* OpenAnnotationFile(FILE* in, const char* name) {
     return fopen(name, "w");
 }
 
-void BeginAnnotatedGame(AnnotatedGame* game, FILE* out, const std::string& tagLines, const char* result) {
+void BeginAnnotatedGame(AnnotatedGame* game, FILE* out, const std::string& tagLines, const char* result,
+                        const Position* startPosition) {
     game->text = {out, 0};
-    game->numberBlack = false;
+    // A game that starts with Black to move starts with "1...".
+    game->numberBlack = startPosition && startPosition->ToMove == Black;
     game->result = ResultText(result);
     bool resultWritten = false;
     size_t start = 0;
@@ -183,7 +185,7 @@ void BeginAnnotatedGame(AnnotatedGame* game, FILE* out, const std::string& tagLi
         start = end + 1;
         std::string name, value;
         for (const char* c = line.c_str(); (c = ReadTagPair(c, &name, &value));) {
-            if (name == "SetUp" || name == "FEN" || (name == "Result" && resultWritten)) continue;
+            if (name == "SetUp" || name == "FEN" || name == "Variant" || (name == "Result" && resultWritten)) continue;
             if (name == "Result") {
                 value = game->result;
                 resultWritten = true;
@@ -192,12 +194,13 @@ void BeginAnnotatedGame(AnnotatedGame* game, FILE* out, const std::string& tagLi
         }
     }
     if (!resultWritten) fprintf(out, "[Result \"%s\"]\n", game->result.c_str());
+    if (startPosition) WriteStartTags(out, startPosition);
     fprintf(out, "\n");
 }
 
 void WriteAnnotatedMove(AnnotatedGame* game, Position* p, int move, const SearchLine* best,
                         const SearchRequest& request) {
-    WritePgnMove(game->text, p, move, p->Ply, game->numberBlack);
+    WritePgnMove(game->text, p, move, GamePly(p), game->numberBlack);
     game->numberBlack = false;
     if (!best) return;
     int score = best->score, depth = best->depth;

@@ -44,10 +44,12 @@ struct AnnotatedGame {
 };
 
 // Writes the tags of a game: those read (tagLines, as ReadPgnHeader leaves
-// them) in their order, well-formed ones only and without SetUp and FEN,
-// as the moves are replayed from the initial position; the Result tag
-// carries result ("1-0", "0-1", "1/2-1/2", anything else "*").
-void BeginAnnotatedGame(AnnotatedGame* game, FILE* out, const std::string& tagLines, const char* result);
+// them) in their order, well-formed ones only and without Variant, SetUp
+// and FEN; the Result tag carries result ("1-0", "0-1", "1/2-1/2",
+// anything else "*"); then the tags of startPosition, the position the
+// moves are replayed from, as Kiv writes them (WriteStartTags).
+void BeginAnnotatedGame(AnnotatedGame* game, FILE* out, const std::string& tagLines, const char* result,
+                        const Position* startPosition = nullptr);
 // Writes the game's move of p. With best (Kiv's line for p) the move gets
 // its score and depth; when Kiv preferred another move, the position after
 // the game's move is searched under request without output to score it, and

@@ -84,6 +84,8 @@ const char* EcoLookup(uint64_t key) {
 }
 
 bool GameEcoCode(const Position* p, char* buffer) {
+    // The codes name openings of standard chess.
+    if (p->Chess960) return false;
     bool found = false;
     for (int i = 0; i <= p->Ply; i++) {
         uint64_t key = i < p->Ply ? p->GameLog[i].HashKey : p->HashKey;

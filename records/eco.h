@@ -20,5 +20,6 @@ void BuildEcoDatabase(const char* file);
 // by the next lookup), or null.
 const char* EcoLookup(uint64_t key);
 // Fills buffer (EcoTextSize characters) with the classification of the
-// deepest classified position of p's game; false, buffer untouched, if none.
+// deepest classified position of p's game; false, buffer untouched, if none
+// (always in a Chess960 game).
 bool GameEcoCode(const Position* p, char* buffer);

@@ -151,9 +151,11 @@ void AnnotateGames(const char* fileName, int sides, const char* outName, const S
     PgnHeader header;
     std::string tagLines;
     while (ReadPgnHeader(in, &header, &tagLines) == 0) {
-        Position* p = NewPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+        // A game Kiv cannot play is left out (said why).
+        Position* p = NewGamePosition(header);
+        if (!p) continue;
         AnnotatedGame game;
-        BeginAnnotatedGame(&game, out, tagLines, header.result);
+        BeginAnnotatedGame(&game, out, tagLines, header.result, p);
         char word[PgnTokenSize];
         while (NextPgnMove(in, word) == 0) {
             int move = ParseSAN(word, p);

@@ -1,11 +1,13 @@
 #include "records/pgnread.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/output.h"
 #include "base/text.h"
+#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "records/inputfile.h"
@@ -27,6 +29,19 @@ int RatingValue(const char* text) {
     long value = strtol(text, nullptr, 10);
     if (value <= 0) return 0;
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+// The variant a Variant tag's value names, in the spellings programs use
+// ("Chess960", "chess 960", "Fischerandom", "Fischer Random", "FRC").
+PgnVariant VariantOf(const char* value) {
+    std::string name;
+    for (const char* c = value; *c; c++)
+        if (isalnum(static_cast<unsigned char>(*c))) name += static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    for (const char* standard : {"", "standard", "normal", "chess"})
+        if (name == standard) return PgnStandard;
+    for (const char* chess960 : {"chess960", "960", "fischerandom", "fischerrandom", "fischerrandomchess", "frc"})
+        if (name == chess960) return PgnChess960;
+    return PgnOtherVariant;
 }
 
 bool IsResultMarker(const char* word) {
@@ -68,6 +83,8 @@ bool SkipBracketed(FILE* file) {
 int ReadPgnHeader(FILE* file, PgnHeader* header, std::string* tagLines) {
     header->result[0] = '\0';
     header->whiteElo = header->blackElo = 0;
+    header->variant = PgnStandard;
+    header->fen[0] = '\0';
     if (tagLines) tagLines->clear();
     bool seenTag = false;
     char line[1024];
@@ -88,6 +105,10 @@ int ReadPgnHeader(FILE* file, PgnHeader* header, std::string* tagLines) {
             header->whiteElo = RatingValue(value);
         else if (!strcmp(name, "BlackElo"))
             header->blackElo = RatingValue(value);
+        else if (!strcmp(name, "Variant"))
+            header->variant = VariantOf(value);
+        else if (!strcmp(name, "FEN"))
+            snprintf(header->fen, sizeof header->fen, "%s", strlen(value) < sizeof header->fen ? value : "?");
     }
     return 1;
 }
@@ -119,6 +140,31 @@ void ResetPgnReader() {
     reader.cursor = nullptr;
 }
 
+namespace {
+
+// Standard games are replayed from the initial position, their FEN tag
+// unread; a Chess960 game from its FEN, else from the standard array.
+const char* StartText(const PgnHeader& header) {
+    return header.variant == PgnChess960 && header.fen[0] ? header.fen : InitialFen;
+}
+
+}  // namespace
+
+Position* NewGamePosition(const PgnHeader& header) {
+    if (header.variant == PgnOtherVariant) {
+        Print(0, "The game is of a variant Kiv does not play.\n");
+        return nullptr;
+    }
+    bool chess960 = header.variant == PgnChess960;
+    if (const char* error = FenError(StartText(header), chess960)) {
+        Print(0, "The game's FEN tag is no position to play from (%s): %s\n", error, header.fen);
+        return nullptr;
+    }
+    Position* p = NewPosition(StartText(header), chess960);
+    p->GameLog[0].Reversible = FenHalfMoveClock(StartText(header));
+    return p;
+}
+
 bool LoadGame(Position* p, const char* file) {
     FILE* pgn = OpenInputFile(file);
     if (!pgn) {
@@ -127,16 +173,27 @@ bool LoadGame(Position* p, const char* file) {
     }
     ResetPgnReader();
     PgnHeader header;
-    bool found = ReadPgnHeader(pgn, &header) == 0;
-    if (found) {
+    if (ReadPgnHeader(pgn, &header) != 0) {
+        Print(0, "No game in %s\n", file);
+        fclose(pgn);
+        return false;
+    }
+    Position* start = NewGamePosition(header);
+    bool playable = start != nullptr;
+    // A Chess960 game: p is set up as its start.
+    if (start && start->Chess960) {
+        p->Chess960 = start->Chess960;
+        SetupPosition(p, StartText(header));
+        p->GameLog[0].Reversible = start->GameLog[0].Reversible;
+    }
+    FreePosition(start);
+    if (playable) {
         char token[PgnTokenSize];
         while (NextPgnMove(pgn, token) == 0) {
             if (p->Ply >= MaxGamePly) continue;
             if (int move = ParseSAN(token, p)) MakeMove(p, move);
         }
-    } else {
-        Print(0, "No game in %s\n", file);
     }
     fclose(pgn);
-    return found;
+    return playable;
 }

@@ -7,10 +7,18 @@
 
 #include "board/position.h"
 
+// The game variant a Variant tag names (none: standard chess).
+enum PgnVariant { PgnStandard, PgnChess960, PgnOtherVariant };
+
+// Room for the value of a FEN tag; longer values are no FEN.
+constexpr int PgnFenSize = 128;
+
 struct PgnHeader {
     char result[8];  // value of the Result tag, empty if missing
     int whiteElo;    // 0 if missing
     int blackElo;
+    PgnVariant variant;
+    char fen[PgnFenSize];  // the FEN tag's value, empty if missing
 };
 
 // Room for a move word and its terminator; longer words are never moves.
@@ -26,6 +34,13 @@ int NextPgnMove(FILE* file, char token[PgnTokenSize]);
 // Forgets the rest of the line the move reader was working through; called
 // when a file is opened, so that no words pass from one file to another.
 void ResetPgnReader();
-// Plays the first game of the file on p; false, p untouched and the reason
-// printed, when the file cannot be read or holds no game.
+// The position a game starts from: for a Chess960 game (Variant tag) its
+// FEN tag's, read as Chess960, or the standard array; for a standard game
+// the initial position (its FEN tag is not used). Null, with the reason
+// printed, for a game of another variant or with a FEN that cannot be
+// played from.
+Position* NewGamePosition(const PgnHeader& header);
+// Plays the first game of the file on p from the game's start (a Chess960
+// game sets p up anew); false, p untouched and the reason printed, when the
+// file cannot be read, holds no game or a game Kiv cannot play.
 bool LoadGame(Position* p, const char* file);

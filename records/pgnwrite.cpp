@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <ctime>
 #include <cerrno>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "base/output.h"
@@ -29,7 +31,9 @@ const char* ResultTag(const char* result) {
     return "*";
 }
 
-void WriteTags(FILE* pgn, const Position* p, const char* result, const GamePlayers& players) {
+// The tags of a game whose position is at its start; eco is its ECO code
+// or null.
+void WriteTags(FILE* pgn, const Position* start, const char* result, const char* eco, const GamePlayers& players) {
     time_t now = time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
@@ -41,23 +45,37 @@ void WriteTags(FILE* pgn, const Position* p, const char* result, const GamePlaye
     fprintf(pgn, "[Date \"%s\"]\n", date);
     fprintf(pgn, "[Time \"%s\"]\n", clock);
     fprintf(pgn, "[Round \"?\"]\n");
-    char eco[EcoTextSize];
-    if (GameEcoCode(p, eco)) fprintf(pgn, "[ECO \"%.3s\"]\n", eco);
+    if (eco) fprintf(pgn, "[ECO \"%.3s\"]\n", eco);
     fprintf(pgn, "[White \"%s\"]\n", players.white);
     fprintf(pgn, "[Black \"%s\"]\n", players.black);
-    fprintf(pgn, "[Result \"%s\"]\n\n", ResultTag(result));
+    fprintf(pgn, "[Result \"%s\"]\n", ResultTag(result));
+    if (start->Chess960) WriteStartTags(pgn, start);
+    fprintf(pgn, "\n");
 }
 
 // Writes the moves from the set-up position, about 68 columns to a line.
+// A standard game numbers them from a White move whatever side was to move
+// at the set-up, as no tag records it; a Chess960 game, whose FEN tag says
+// the side, starts with "1..." when Black moves first.
 void WriteMoves(FILE* pgn, Position* p, const int* moves, int count) {
     PgnMoveText text{pgn, 0};
+    bool tagged = p->Chess960;
     for (int i = 0; i < count; i++) {
-        WritePgnMove(text, p, moves[i], i);
+        WritePgnMove(text, p, moves[i], tagged ? GamePly(p) : i, tagged && i == 0);
         MakeMove(p, moves[i]);
     }
 }
 
 }  // namespace
+
+void WriteStartTags(FILE* pgn, const Position* start) {
+    std::string fen = PositionFen(start);
+    if (start->Chess960) fprintf(pgn, "[Variant \"Chess960\"]\n");
+    if (start->Chess960 || fen != InitialFen + std::string(" 0 1"))
+        fprintf(pgn, "[SetUp \"1\"]\n[FEN \"%s\"]\n", fen.c_str());
+}
+
+int GamePly(const Position* p) { return p->Ply + (p->ToMove ^ (p->Ply & 1)); }
 
 void WritePgnWord(PgnMoveText& text, const char* word) {
     fprintf(text.file, "%s ", word);
@@ -87,7 +105,8 @@ namespace {
 void WriteGame(FILE* pgn, Position* p, const GamePlayers& players) {
     const char* result = GameResult(p);
     if (!result) result = "*";
-    WriteTags(pgn, p, result, players);
+    char eco[EcoTextSize];
+    bool classified = GameEcoCode(p, eco);
     // Back to the set-up position, keeping the moves to replay them in SAN.
     int moves[GameLogSize];
     int count = p->Ply;
@@ -95,6 +114,7 @@ void WriteGame(FILE* pgn, Position* p, const GamePlayers& players) {
         moves[i] = p->GameLog[i].Move;
         UnmakeMove(p, moves[i]);
     }
+    WriteTags(pgn, p, result, classified ? eco : nullptr, players);
     WriteMoves(pgn, p, moves, count);
     fprintf(pgn, "\n%s\n\n", result);
 }

@@ -12,6 +12,7 @@ struct GamePlayers {
 };
 
 // Writes the whole game of p to file, replacing it; p is left as it was.
+// A Chess960 game carries its variant and start position in its tags.
 // Nothing is written when p has no moves. False, with a message, when the
 // file cannot be written.
 bool SaveGame(Position* p, const char* file, const GamePlayers& players);
@@ -28,6 +29,15 @@ void StartNewSaveFile();
 // not, *lock holds the file (or is -1 when it cannot be opened) until it is
 // closed, so that a learner can delete it unseen.
 bool HeldByAnotherKiv(const char* name, int* lock);
+
+// The tags that say where a game starts, for p at its start: for Chess960
+// [Variant "Chess960"], and, unless it is the initial position of standard
+// chess, [SetUp "1"] and [FEN "..."] (Shredder-FEN in Chess960). Saved
+// games carry them in Chess960 only; annotated games wherever they apply.
+void WriteStartTags(FILE* pgn, const Position* start);
+// The plies of p's game counted from a White move: those made, and one
+// more when the game started with Black to move. PGN numbers moves by it.
+int GamePly(const Position* p);
 
 // Move text as saved games have it: a blank after every word, and a line
 // break after the word that passes column 67.

@@ -20,6 +20,7 @@
 #include "book/bookrecord.h"
 #include "book/flatten.h"
 #include "book/learning.h"
+#include "book/polyglot.h"
 #include "records_testing.h"
 
 // Found by argument lookup, so outside the anonymous namespace.
@@ -98,6 +99,33 @@ TEST_F(BookTest, CountsEachPositionFromTheMoversView) {
     EXPECT_EQ(Record("e4 e5 Nf3"), (BookRecord{1, 0, 0, 2400, 1}));
     EXPECT_EQ(Record("e4 e5 d4"), (BookRecord{0, 1, 0, 0, 0}));
     EXPECT_FALSE(InBook(""));
+}
+
+// Chess960 games (also Kiv's own, autosaved and learned at the next start)
+// add nothing, even from the standard array; other variants neither.
+TEST_F(BookTest, GamesOfOtherVariantsStayOut) {
+    const std::string fen = "[SetUp \"1\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1\"]\n";
+    std::string text = Build(Game("[Result \"1-0\"]\n[Variant \"Chess960\"]\n" + fen, "1. e4 e5 1-0") +
+                             Game("[Result \"1-0\"]\n[Variant \"fischerandom\"]\n", "1. c4 1-0") +
+                             Game("[Result \"1-0\"]\n[Variant \"Crazyhouse\"]\n", "1. Nf3 1-0") +
+                             Game("[Result \"0-1\"]\n[Variant \"Standard\"]\n", "1. d4 0-1"));
+    EXPECT_EQ(text, "   Parsing PGN file games.pgn. '.'= 100 Games\n(1)\n");
+    EXPECT_FALSE(InBook("e4"));
+    EXPECT_FALSE(InBook("c4"));
+    EXPECT_FALSE(InBook("Nf3"));
+    EXPECT_EQ(Record("d4"), (BookRecord{0, 1, 0, 0, 0}));
+}
+
+// Nor does a Chess960 game play or list book moves, Book.db or Polyglot.
+TEST_F(BookTest, AChess960GameHasNoBookMoves) {
+    WriteBook({{"e4", {5, 0, 0, 0, 0}}});
+    Position* standard = NewPosition(InitialFen);
+    Position* chess960 = NewPosition(InitialFen, true);
+    EXPECT_NE(ChooseOpeningMove(standard), 0);
+    EXPECT_EQ(ChooseOpeningMove(chess960), 0);
+    EXPECT_EQ(CaptureOutput([chess960] { ShowOpeningMoves(chess960); }), "No book in Chess960 games.\n");
+    FreePosition(standard);
+    FreePosition(chess960);
 }
 
 TEST_F(BookTest, OnlyDecidedAndDrawnGamesCount) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <random>
 #include <set>
 #include <string>
@@ -68,7 +69,8 @@ TEST(Chess960, RandomGamesAgreeWithStockfish) {
     // Two runs of the oracle: its perft runs on a thread of its own, so that
     // its "d" would not wait for it.
     auto run = [&](bool boards, auto&& read) {
-        std::string script = testing::TempDir() + "kiv_stockfish960_in.txt";
+        // A name of this process's own: other test runs may be at it too.
+        std::string script = testing::TempDir() + "kiv_stockfish960_" + std::to_string(getpid()) + ".txt";
         FILE* in = fopen(script.c_str(), "w");
         ASSERT_NE(in, nullptr);
         fprintf(in, "uci\nsetoption name UCI_Chess960 value true\n");
@@ -87,6 +89,7 @@ TEST(Chess960, RandomGamesAgreeWithStockfish) {
         char text[512];
         while (fgets(text, sizeof text, out) && !HasFatalFailure()) read(std::string(text));
         pclose(out);
+        remove(script.c_str());
     };
 
     size_t game = 0, index = 0;

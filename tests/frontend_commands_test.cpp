@@ -190,9 +190,11 @@ TEST(CommandTable, FlagsOfTheSearchCommands) {
         if (c->abortsSearch) aborts += std::string(c->name) + " ";
         EXPECT_LE(strlen(c->name), 12u);
     }
-    EXPECT_EQ(rows, 39);
-    EXPECT_EQ(during, "d distribution easy exit flatten force hard help name new nopost post quit show time undo warranty ? ");
-    EXPECT_EQ(aborts, "exit new undo ");
+    EXPECT_EQ(rows, 40);
+    EXPECT_EQ(during,
+              "chess960 d distribution easy exit flatten force hard help name new nopost post quit show time undo "
+              "warranty ? ");
+    EXPECT_EQ(aborts, "chess960 exit new undo ");
 }
 
 TEST(NextToken, SkipsAdjacentDelimiters) {

@@ -144,10 +144,10 @@ TEST_F(Options, NamesMatchExactlyOrWithoutCase) {
 }
 
 TEST_F(Options, XboardSetsHashAndThreadsByItsOwnCommands) {
-    // And pondering by hard and easy.
+    // And pondering by hard and easy, Chess960 by variant.
     for (const EngineOption* o = engineOptions; o->name; o++) {
         bool own = std::string(o->name) == "Hash" || std::string(o->name) == "Threads" ||
-                   std::string(o->name) == "Ponder";
+                   std::string(o->name) == "Ponder" || std::string(o->name) == "UCI_Chess960";
         EXPECT_EQ((o->offers & OfferXboard) != 0, !own) << o->name;
         EXPECT_NE(o->offers & OfferUci, 0u) << o->name;
     }

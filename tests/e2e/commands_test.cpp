@@ -47,6 +47,7 @@ constexpr const char* HelpListing =
     "book. . . . . . display book moves\n"
     "bk. . . . . . . display book moves (xboard)\n"
     "bookup. . . . . create a book\n"
+    "chess960. . . . start Chess960 game (0-959|random)\n"
     "d . . . . . . . display current position\n"
     "distribution. . show terms of distribution\n"
     "e . . . . . . . show ECO code\n"

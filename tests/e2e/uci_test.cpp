@@ -76,6 +76,7 @@ TEST(Uci, OptionsAreListedAndSet) {
                                              "option name Ponder type check default false\n"
                                              "option name Clear Hash type button\n"
                                              "option name MultiPV type spin default 1 min 1 max 256\n"
+                                             "option name UCI_Chess960 type check default false\n"
                                              "option name UCI_LimitStrength type check default false\n"
                                              "option name UCI_Elo type spin default 1500 min 800 max 2600\n"
                                              "option name Strength Seed type spin default 0 min 0 max 2147483647\n"

@@ -128,7 +128,7 @@ TEST(XboardCommands, FeaturesAnswerProtover) {
         "feature name=1\n"
         "feature ping=1 setboard=1 playother=1 usermove=0 time=1 draw=1 sigint=0 sigterm=0 reuse=1 analyze=1\n"
         "feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1 exclude=1\n"
-        "feature egt=\"gaviota\" variants=\"normal\"\n";
+        "feature egt=\"gaviota\" variants=\"normal,fischerandom\"\n";
     ASSERT_EQ(output.substr(0, fixed.size()), fixed);
     // Then one option line for each option xboard has no command of its
     // own for, with its current value, and done=1 last.
