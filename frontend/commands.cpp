@@ -40,6 +40,7 @@ const Command commandTable[] = {
     {"name", HandleName, true, false, "set the opponents name"},
     {"new", HandleNew, true, true, "start new game"},
     {"nopost", HandleNopost, true, false, "switch off post mode (xboard)"},
+    {"option", HandleOption, false, false, "set an option (NAME=VALUE), or list them"},
     {"perft", HandlePerft, false, false, "Run the perft benchmark"},
     {"post", HandlePost, true, false, "switch on post mode (xboard)"},
     {"prefs", HandlePrefs, false, false, "read opening book preferences"},

@@ -19,8 +19,10 @@
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 #include "tablebase/probe.h"
+#include "tablebase/syzygy.h"
 
 char tbPath[1024] = "TB";
+std::string syzygyPath;
 int ttBits = 17, pawnBits = 15, evalBits = 15;
 
 namespace {
@@ -115,6 +117,14 @@ void ApplySetting(const char* key, const char* value) {
         ApplyOptionSetting("UCI_Elo", key, value);
     else if (strcmp(key, "strengthseed") == 0)
         ApplyOptionSetting("Strength Seed", key, value);
+    else if (strcmp(key, "syzygypath") == 0)
+        syzygyPath = value;
+    else if (strcmp(key, "syzygyprobedepth") == 0)
+        ApplyOptionSetting("SyzygyProbeDepth", key, value);
+    else if (strcmp(key, "syzygy50moverule") == 0)
+        ApplyOptionSetting("Syzygy50MoveRule", key, value);
+    else if (strcmp(key, "syzygyprobelimit") == 0)
+        ApplyOptionSetting("SyzygyProbeLimit", key, value);
 }
 
 bool ReadSettings(const char* file) {
@@ -158,17 +168,19 @@ void AnswerInfoOptions(int argc, char** argv) {
         }
         if (strcmp(argv[i], "--help") != 0) continue;
         Print(0,
-              "Usage: kiv [-ht SIZE] [-cpu N]\n"
+              "Usage: kiv [-ht SIZE] [-cpu N] [-syzygypath DIRS]\n"
               "Kiv, a chess engine for the console and for xboard and UCI interfaces.\n\n"
               "  -ht SIZE    memory for the hash tables: 64m, 1g, 1024k or 1024 (kilobytes);\n"
               "              at least 64k, %lld k by default\n"
               "  -cpu N      processors to search with (0 or 1: one; at most %d)\n"
+              "  -syzygypath DIRS\n"
+              "              directories of Syzygy endgame tables, separated by :\n"
               "  --help      show this text and end\n"
               "  --version   show the version and end\n\n"
               "Kiv works in the directory it is started in: it reads its settings from\n"
-              ".kivrc there, else Kiv.ini (keys such as ht, cpu, tbpath and autosave; the\n"
-              "options win over them), and keeps its log, databases and saved games\n"
-              "there. See kiv(6) for the commands.\n",
+              ".kivrc there, else Kiv.ini (keys such as ht, cpu, tbpath, syzygypath and\n"
+              "autosave; the options win over them), and keeps its log, databases and\n"
+              "saved games there. See kiv(6) for the commands.\n",
               HashTableBytes() / 1024, MaxCPUs);
         exit(0);
     }
@@ -180,6 +192,8 @@ void ReadCommandLine(int argc, char** argv) {
             SetHashSize(argv[++i]);
         else if (strcmp(argv[i], "-cpu") == 0)
             SetCpuCount(argv[++i]);
+        else if (strcmp(argv[i], "-syzygypath") == 0)
+            syzygyPath = argv[++i];
     }
 }
 
@@ -217,6 +231,11 @@ void SetTablebasePath(const char* path) {
     if (strcmp(path, tbPath) == 0) return;
     snprintf(tbPath, sizeof tbPath, "%s", path);
     TbInitialize(tbPath);
+}
+
+void SetSyzygyPath(const char* path) {
+    syzygyPath = path;
+    LoadSyzygy(syzygyPath);
 }
 
 void AllocateHashTables() {

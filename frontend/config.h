@@ -1,7 +1,11 @@
 // Settings from the configuration file and the command line; hash sizes.
 #pragma once
 
+#include <string>
+
 extern char tbPath[1024];
+// The Syzygy tables' directories, separated by ':'; empty for none.
+extern std::string syzygyPath;
 // Each hash table has 2^bits entries.
 extern int ttBits, pawnBits, evalBits;
 
@@ -15,7 +19,7 @@ void ReadConfigFile();
 // Answers --help or --version, when given, and ends the process (status 0):
 // called first of all, so that neither leaves a trace (no log is opened).
 void AnswerInfoOptions(int argc, char** argv);
-// Applies -ht and -cpu; they override the configuration file. A value that
+// Applies -ht, -cpu and -syzygypath; they override the configuration file. A value that
 // is no number is reported and the setting kept; a CPU count above the
 // most is cut to it, and said so.
 void ReadCommandLine(int argc, char** argv);
@@ -41,3 +45,7 @@ void ResizeHash(int megabytes);
 // Registers the tablebases of a new path; nothing when it is the path in
 // use. No search may run.
 void SetTablebasePath(const char* path);
+// Loads the Syzygy tables of a path, also when it is the path in use (the
+// files may have changed); empty releases them. During a search the tables
+// change when it ends.
+void SetSyzygyPath(const char* path);

@@ -17,6 +17,8 @@ void HandleQuit(char* argument);
 void HandleWarranty(char* argument);
 void HandleDistribution(char* argument);
 void HandleHelp(char* argument);
+// option NAME=VALUE sets a setting of the options table; alone, lists them.
+void HandleOption(char* argument);
 
 // Commands that steer a search.
 void HandleGo(char* argument);

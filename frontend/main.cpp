@@ -20,6 +20,7 @@
 #include "search/report.h"
 #include "search/search.h"
 #include "tablebase/probe.h"
+#include "tablebase/syzygy.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     if (numCPUs > processors) Print(0, "    Threads: %d, the processors Kiv may run on here.\n\n", processors);
     AllocateHashTables();
     TbInitialize(tbPath);
+    if (!syzygyPath.empty()) LoadSyzygy(syzygyPath);
     InitRecognizers();
     LearnFromSaveFiles();
     Print(0, "\n");

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "base/output.h"
@@ -14,6 +15,7 @@
 #include "search/request.h"
 #include "search/transposition.h"
 #include "strength/strength.h"
+#include "tablebase/syzygy.h"
 
 namespace {
 
@@ -99,6 +101,26 @@ const char* SetStrengthSeed(int seed, const char*) {
     return nullptr;
 }
 
+const char* SetSyzygy(int, const char* path) {
+    SetSyzygyPath(path);
+    return nullptr;
+}
+
+const char* SetSyzygyProbeDepth(int plies, const char*) {
+    syzygySettings.probeDepth = plies;
+    return nullptr;
+}
+
+const char* SetSyzygyRule50(int on, const char*) {
+    syzygySettings.rule50 = on;
+    return nullptr;
+}
+
+const char* SetSyzygyProbeLimit(int men, const char*) {
+    syzygySettings.probeLimit = men;
+    return nullptr;
+}
+
 // A whole integer (blanks around it allowed) within [low, high].
 const char* ReadNumber(const char* text, int low, int high, int* value) {
     if (!text) return "a number is needed";
@@ -126,6 +148,13 @@ const EngineOption engineOptions[] = {
      SetBestBookMove},
     {"GaviotaTbPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr, [] { return (const char*)tbPath; },
      SetTablebases},
+    {"SyzygyPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr, [] { return syzygyPath.c_str(); }, SetSyzygy},
+    {"SyzygyProbeDepth", OptionSpin, OfferXboard | OfferUci, 1, MaxSyzygyProbeDepth,
+     [] { return int(syzygySettings.probeDepth); }, nullptr, SetSyzygyProbeDepth},
+    {"Syzygy50MoveRule", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(syzygySettings.rule50); },
+     nullptr, SetSyzygyRule50},
+    {"SyzygyProbeLimit", OptionSpin, OfferXboard | OfferUci, 0, SyzygyMaxTableMen,
+     [] { return int(syzygySettings.probeLimit); }, nullptr, SetSyzygyProbeLimit},
     {"Move Overhead", OptionSpin, OfferXboard | OfferUci, 0, MaxMoveOverhead, [] { return gameClock.moveOverhead; }, nullptr,
      SetMoveOverhead},
     {"Ponder", OptionCheck, OfferUci, 0, 1, [] { return int(ponderOption); }, nullptr, SetPonder},
@@ -146,6 +175,16 @@ const EngineOption* FindOption(const char* name, bool ignoreCase) {
     for (const EngineOption* o = engineOptions; o->name; o++)
         if ((ignoreCase ? strcasecmp(o->name, name) : strcmp(o->name, name)) == 0) return o;
     return nullptr;
+}
+
+const char* ApplyOptionText(const char* text) {
+    const char* equals = strchr(text, '=');
+    std::string name(text, equals ? equals - text : strlen(text));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    const EngineOption* o = FindOption(name.c_str(), false);
+    if (!o) return "unknown option";
+    if (!equals && o->kind != OptionButton) return "no value";
+    return ApplyOption(*o, equals ? equals + 1 : nullptr);
 }
 
 const char* ApplyOption(const EngineOption& option, const char* value) {

@@ -43,3 +43,7 @@ const EngineOption* FindOption(const char* name, bool ignoreCase);
 // button. An error text when the value is refused (nothing changed), else
 // nullptr; a clamped spin prints the value it takes.
 const char* ApplyOption(const EngineOption& option, const char* value);
+// Applies "NAME=VALUE" (a button: its name alone), as xboard's option
+// command and the console's write it; an error text when the name is
+// unknown, the value missing or refused, else nullptr.
+const char* ApplyOptionText(const char* text);

@@ -149,7 +149,7 @@ void HandleProtover(char* argument) {
     Send("feature name=1\n");
     Send("feature ping=1 setboard=1 playother=1 usermove=0 time=1 draw=1 sigint=0 sigterm=0 reuse=1 analyze=1\n");
     Send("feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1 exclude=1\n");
-    Send("feature egt=\"gaviota\" variants=\"normal,fischerandom\"\n");
+    Send("feature egt=\"gaviota,syzygy\" variants=\"normal,fischerandom\"\n");
     for (const EngineOption* o = engineOptions; o->name; o++)
         if (o->offers & OfferXboard) Send("feature option=\"%s\"\n", OptionFeature(*o).c_str());
     Send("feature done=1\n");
@@ -339,32 +339,24 @@ void HandleEgtpath(char* argument) {
     std::string whole = argument ? argument : "";
     char* cursor = argument;
     const char* type = NextToken(" \t", &cursor);
-    if (!type || strcasecmp(type, "gaviota") != 0) {
+    const char* option = !type                             ? nullptr
+                         : strcasecmp(type, "gaviota") == 0 ? "GaviotaTbPath"
+                         : strcasecmp(type, "syzygy") == 0  ? "SyzygyPath"
+                                                            : nullptr;
+    if (!option) {
         SendError("unsupported tablebase type", "egtpath", argument ? whole.c_str() : nullptr);
         return;
     }
     const char* path = cursor ? cursor + strspn(cursor, " \t") : "";
-    ApplyNamedOption("GaviotaTbPath", "egtpath", path);
+    ApplyNamedOption(option, "egtpath", path);
 }
 
-void HandleOption(char* argument) {
+void HandleXboardOption(char* argument) {
     if (!argument) {
         SendError("no option named", "option", nullptr);
         return;
     }
-    const char* equals = strchr(argument, '=');
-    std::string name(argument, equals ? equals - argument : strlen(argument));
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-    const EngineOption* o = FindOption(name.c_str(), false);
-    if (!o) {
-        SendError("unknown option", "option", argument);
-        return;
-    }
-    if (!equals && o->kind != OptionButton) {
-        SendError("no value", "option", argument);
-        return;
-    }
-    if (const char* error = ApplyOption(*o, equals ? equals + 1 : nullptr)) SendError(error, "option", argument);
+    if (const char* error = ApplyOptionText(argument)) SendError(error, "option", argument);
 }
 
 void ReportLine(const ThinkingLine& l) {
@@ -420,7 +412,7 @@ const Command xboardCommandTable[] = {
     {"memory", HandleMemory, false, false, "hash tables in megabytes"},
     {"cores", HandleCores, true, false, "search threads"},
     {"egtpath", HandleEgtpath, false, false, "tablebase directory"},
-    {"option", HandleOption, false, false, "set an option"},
+    {"option", HandleXboardOption, false, false, "set an option"},
     {"exclude", HandleExclude, false, false, "leave a root move out of the search"},
     {"include", HandleInclude, false, false, "search a root move again"},
     {".", HandleIgnored, true, false, "status of an analysis"},

@@ -14,7 +14,7 @@ ensure_packages() {
     { echo "Cannot install: ${missing[*]}" >&2; return 1; }
 }
 
-BUILD_PACKAGES=(g++ cmake ninja-build libdb5.3-dev libgaviotatb-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build libdb5.3-dev libgaviotatb-dev libfathom-dev)
 # The test libraries, the Gaviota tables, and every program a test runs as
 # an oracle or a checker: stockfish (perft, Polyglot's engine), polyglot
 # (books and keys), pgn-extract, scid (tkscid), pychess (with python3),

@@ -205,7 +205,7 @@ TEST(CommandLine, HelpAndVersionAnswerAndEnd) {
         if (std::string(option) == "--version") {
             EXPECT_EQ(out, "Kiv 0.8.7b\n");
         } else {
-            EXPECT_TRUE(out.starts_with("Usage: kiv [-ht SIZE] [-cpu N]\n")) << out;
+            EXPECT_TRUE(out.starts_with("Usage: kiv [-ht SIZE] [-cpu N] [-syzygypath DIRS]\n")) << out;
             for (const char* word : {"-ht SIZE", "-cpu N", "--help", "--version", ".kivrc", "kiv(6)"})
                 EXPECT_NE(out.find(word), std::string::npos) << word;
         }

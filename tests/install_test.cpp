@@ -65,7 +65,8 @@ TEST(ManPage, NamesEveryCommandOptionAndConfigurationKey) {
         EXPECT_TRUE(Has(words, (*it)[2].str())) << (*it)[2].str();
     EXPECT_GE(options, 4);
     for (const char* key : {"ht", "cpu", "tbpath", "autosave", "polyglot", "polyglotchoice", "overhead",
-                            "limitstrength", "elo", "strengthseed"}) {
+                            "limitstrength", "elo", "strengthseed", "syzygypath", "syzygyprobedepth", "syzygy50moverule",
+                            "syzygyprobelimit"}) {
         bool found = false;
         for (const std::string& w : words) found = found || w.rfind(std::string(key) + "=", 0) == 0;
         EXPECT_TRUE(found) << key;

@@ -67,6 +67,7 @@ constexpr const char* HelpListing =
     "name. . . . . . set the opponents name\n"
     "new . . . . . . start new game\n"
     "nopost. . . . . switch off post mode (xboard)\n"
+    "option. . . . . set an option (NAME=VALUE), or list them\n"
     "perft . . . . . Run the perft benchmark\n"
     "post. . . . . . switch on post mode (xboard)\n"
     "prefs . . . . . read opening book preferences\n"

@@ -72,6 +72,10 @@ TEST(Uci, OptionsAreListedAndSet) {
                                              "option name BookFile type string default <empty>\n"
                                              "option name Best Book Move type check default false\n"
                                              "option name GaviotaTbPath type string default TB\n"
+                                             "option name SyzygyPath type string default <empty>\n"
+                                             "option name SyzygyProbeDepth type spin default 1 min 1 max 100\n"
+                                             "option name Syzygy50MoveRule type check default true\n"
+                                             "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"
                                              "option name Move Overhead type spin default 120 min 0 max 10000\n"
                                              "option name Ponder type check default false\n"
                                              "option name Clear Hash type button\n"
@@ -86,7 +90,9 @@ TEST(Uci, OptionsAreListedAndSet) {
     // shows the values now set.
     kiv.Send("setoption name hash value 16\nsetoption name THREADS value 3\nsetoption name ownbook value false\n"
              "setoption name GaviotaTbPath value /no such/dir\nsetoption name Ponder value true\n"
-             "setoption name move overhead value 250\nsetoption name Clear Hash\nuci\n");
+             "setoption name move overhead value 250\nsetoption name Clear Hash\n"
+             "setoption name syzygyprobedepth value 7\nsetoption name Syzygy50MoveRule value false\n"
+             "setoption name SyzygyProbeLimit value 5\nuci\n");
     EXPECT_TRUE(kiv.WaitFor("option name Hash type spin default 16 min 1 max 65536\n"
                             "option name Threads type spin default 3 min 1 max 256\n"
                             "option name OwnBook type check default false\n"
@@ -94,6 +100,10 @@ TEST(Uci, OptionsAreListedAndSet) {
                             "option name BookFile type string default <empty>\n"
                             "option name Best Book Move type check default false\n"
                             "option name GaviotaTbPath type string default /no such/dir\n"
+                            "option name SyzygyPath type string default <empty>\n"
+                            "option name SyzygyProbeDepth type spin default 7 min 1 max 100\n"
+                            "option name Syzygy50MoveRule type check default false\n"
+                            "option name SyzygyProbeLimit type spin default 5 min 0 max 7\n"
                             "option name Move Overhead type spin default 250 min 0 max 10000\n"
                             "option name Ponder type check default true\n"))
         << kiv.Output();

@@ -128,7 +128,7 @@ TEST(XboardCommands, FeaturesAnswerProtover) {
         "feature name=1\n"
         "feature ping=1 setboard=1 playother=1 usermove=0 time=1 draw=1 sigint=0 sigterm=0 reuse=1 analyze=1\n"
         "feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1 exclude=1\n"
-        "feature egt=\"gaviota\" variants=\"normal,fischerandom\"\n";
+        "feature egt=\"gaviota,syzygy\" variants=\"normal,fischerandom\"\n";
     ASSERT_EQ(output.substr(0, fixed.size()), fixed);
     // Then one option line for each option xboard has no command of its
     // own for, with its current value, and done=1 last.
@@ -152,7 +152,11 @@ TEST(XboardCommands, FeaturesAnswerProtover) {
                                     std::string("feature option=\"Book Learning -check 0\""),
                                     std::string("feature option=\"BookFile -file \""),
                                     std::string("feature option=\"Best Book Move -check 0\""),
-                                    std::string("feature option=\"GaviotaTbPath -path TB\""), overhead,
+                                    std::string("feature option=\"GaviotaTbPath -path TB\""),
+                                    std::string("feature option=\"SyzygyPath -path \""),
+                                    std::string("feature option=\"SyzygyProbeDepth -spin 1 1 100\""),
+                                    std::string("feature option=\"Syzygy50MoveRule -check 1\""),
+                                    std::string("feature option=\"SyzygyProbeLimit -spin 7 0 7\""), overhead,
                                     std::string("feature option=\"Clear Hash -button\"")})
         EXPECT_NE(std::find(options.begin(), options.end(), line), options.end()) << line;
     // Protocol version 1 has no features.
@@ -192,7 +196,7 @@ const ReplyCase ReplyCases[] = {
      "Error (not a number): memory abc\nError (a number is needed): memory\n"},
     {"CoresSetTheThreads", "cores 2\ncores 0\ncores many\n",
      "Error (value out of range): cores 0\nError (not a number): cores many\n"},
-    {"EgtpathForGaviotaOnly", "egtpath gaviota /no/such/dir\negtpath nalimov /tb\negtpath\n",
+    {"EgtpathForGaviotaAndSyzygy", "egtpath gaviota /no/such/dir\negtpath nalimov /tb\negtpath\negtpath syzygy\n",
      "Error (unsupported tablebase type): egtpath nalimov /tb\nError (unsupported tablebase type): egtpath\n"},
     {"OptionsByName",
      "option OwnBook=0\noption Book Learning=1\noption GaviotaTbPath=/no/such dir\noption OwnBook=2\n"
