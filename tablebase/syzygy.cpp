@@ -329,8 +329,9 @@ bool ProbeSyzygyDtz(const Position* p, int* dtz) {
                                      b.ep, b.whiteToMove, nullptr);
     }
     if (result == TB_RESULT_FAILED) return false;
+    // Mate ends the count as a zeroing move would, one ply on.
     if (result == TB_RESULT_CHECKMATE || result == TB_RESULT_STALEMATE) {
-        *dtz = 0;
+        *dtz = result == TB_RESULT_CHECKMATE ? -1 : 0;
         return true;
     }
     int wdl = FromFathomWdl(TB_GET_WDL(result));
