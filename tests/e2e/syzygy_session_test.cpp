@@ -143,7 +143,8 @@ TEST(SyzygySession, MissingAndLongPathsAreSaidOnce) {
 TEST(SyzygySession, APathSetDuringASearchTakesEffectAfterIt) {
     KivSession uci;
     uci.Send("uci\nsetoption name Threads value 3\nposition fen 8/8/8/3k4/8/8/2p5/KQ6 w - - 0 1\ngo infinite\n");
-    EXPECT_TRUE(uci.WaitFor("info depth 4 "));
+    // With helpers the master may take up iterations others finished.
+    EXPECT_TRUE(uci.WaitFor("info depth ")) << uci.Output();
     uci.Send("setoption name SyzygyPath value " + Tables + "\nisready\n");
     EXPECT_TRUE(uci.WaitFor("bestmove ")) << uci.Output();
     EXPECT_TRUE(uci.WaitFor("info string " + Found + "readyok\n")) << uci.Output();
@@ -153,7 +154,7 @@ TEST(SyzygySession, APathSetDuringASearchTakesEffectAfterIt) {
     // xboard's analysis goes on after the option, with the tables.
     KivSession xboard;
     xboard.Send("xboard\nprotover 2\npost\nsetboard 8/8/8/3k4/8/8/2p5/KQ6 w - - 0 1\nanalyze\n");
-    EXPECT_TRUE(xboard.WaitFor("\n4 "));
+    EXPECT_TRUE(xboard.WaitFor("\n4 ")) << xboard.Output();
     xboard.Send("option SyzygyPath=" + Tables + "\n");
     EXPECT_TRUE(xboard.WaitFor("# " + Found)) << xboard.Output();
     EXPECT_TRUE(xboard.WaitFor("\n4 ")) << xboard.Output();
