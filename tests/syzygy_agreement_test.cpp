@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,8 @@ struct Oracle {
 // Stockfish's "Tablebases WDL" and "Tablebases DTZ" lines of its board
 // display, for each FEN, read from the same files.
 std::vector<Oracle> AskStockfish(const char* engine, const std::vector<std::string>& fens) {
-    std::string script = testing::TempDir() + "kiv_syzygy_oracle.txt";
+    // Named for this process: other test runs may ask their oracle at the same time.
+    std::string script = testing::TempDir() + "kiv_syzygy_oracle_" + std::to_string(getpid()) + ".txt";
     FILE* in = fopen(script.c_str(), "w");
     if (!in) return {};
     fprintf(in, "setoption name SyzygyPath value %s\n", ShippedSyzygyDirectory().c_str());
