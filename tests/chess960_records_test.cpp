@@ -121,7 +121,7 @@ TEST_F(Chess960Records, NoEcoCodeAndAnnotatedTags) {
     ASSERT_NE(out, nullptr);
     AnnotatedGame game;
     BeginAnnotatedGame(&game, out, "[Event \"x\"]\n[Variant \"fischerandom\"]\n[FEN \"whatever\"]\n", "*", start);
-    WriteAnnotatedMove(&game, start, ParseSAN("e4", start), nullptr);
+    WriteAnnotatedMove(&game, start, ParseSAN("e4", start), nullptr, SearchRequest{});
     EndAnnotatedGame(&game);
     fclose(out);
     EXPECT_EQ(ReadFile("anno.pgn"), "[Event \"x\"]\n[Result \"*\"]\n[Variant \"Chess960\"]\n[SetUp \"1\"]\n[FEN \"" +
