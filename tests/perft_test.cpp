@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -127,7 +128,8 @@ TEST(Perft, LegalMovesAgreeWithStockfish) {
             ours.push_back(texts);
         });
 
-    std::string script = testing::TempDir() + "kiv_stockfish_in.txt";
+    // A file of this process's own: other test runs on the machine write theirs at the same time.
+    std::string script = testing::TempDir() + "kiv_stockfish_in_" + std::to_string(getpid()) + ".txt";
     FILE* in = fopen(script.c_str(), "w");
     ASSERT_NE(in, nullptr);
     for (const std::string& fen : fens) fprintf(in, "position fen %s\ngo perft 1\n", fen.c_str());
@@ -150,6 +152,7 @@ TEST(Perft, LegalMovesAgreeWithStockfish) {
         }
     }
     pclose(out);
+    std::remove(script.c_str());
     EXPECT_EQ(index, fens.size());
 }
 
