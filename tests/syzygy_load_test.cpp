@@ -25,10 +25,15 @@ std::string Loading(const std::string& path) {
 }
 
 // The outcome of a position, or 99 when the tables do not have it.
-int Wdl(const char* fen) {
-    Position* p = NewPosition(fen);
+int Wdl(const Position* p) {
     int wdl = 99;
     if (!ProbeSyzygyWdl(p, &wdl)) wdl = 99;
+    return wdl;
+}
+
+int Wdl(const char* fen) {
+    Position* p = NewPosition(fen);
+    const int wdl = Wdl(p);
     FreePosition(p);
     return wdl;
 }
@@ -168,20 +173,26 @@ TEST_F(SyzygyLoad, APathSetWhileHeldTakesEffectWhenLetGo) {
 // probes all answer from the tables they began with.
 TEST_F(SyzygyLoad, ProbesOfSeveralThreadsWhileAPathWaitsThread) {
     Loading(ShippedSyzygyDirectory());
+    // Set up before the threads start: setting up a position writes the
+    // position's EPD operations where every thread would write them.
+    Position* wins = NewPosition(KqvkWhiteWins);
+    Position* loses = NewPosition(KpvkBlackToMove);
     std::vector<std::thread> threads;
     std::atomic<int> wrong{0};
     {
         SyzygyInUse search;
         for (int t = 0; t < 4; t++)
-            threads.emplace_back([&wrong] {
+            threads.emplace_back([&wrong, wins, loses] {
                 for (int i = 0; i < 2000; i++)
-                    if (Wdl(i % 2 ? KqvkWhiteWins : KpvkBlackToMove) != (i % 2 ? WdlWin : WdlLoss)) wrong++;
+                    if (Wdl(i % 2 ? wins : loses) != (i % 2 ? WdlWin : WdlLoss)) wrong++;
             });
         testing::internal::CaptureStdout();
         LoadSyzygy(dir.Path());
         for (std::thread& t : threads) t.join();
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "No Syzygy tables in " + dir.Path() + ".\n");
+    FreePosition(wins);
+    FreePosition(loses);
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(SyzygyLargest(), 0);
 }
