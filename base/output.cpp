@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-std::atomic<int> verbosity{9};
+std::atomic<int> verbosity{LogOnly};
 FILE* logFile = nullptr;
 
 namespace {
@@ -175,5 +175,15 @@ void ReleaseOutput() {
     if (!holding) return;
     holding = false;
     WriteOut(held.data(), held.size());
+    held.clear();
+}
+
+void ResetOutput() {
+    std::lock_guard<std::mutex> guard(outputLock);
+    verbosity = LogOnly;
+    protocolMode = false;
+    commentPrefix = "";
+    openComment.clear();
+    holding = false;
     held.clear();
 }

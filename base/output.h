@@ -48,3 +48,8 @@ void HoldOutput();
 bool OutputHeld();
 // Writes what was held back and stops holding.
 void ReleaseOutput();
+
+// Output as a process has it when it starts: the console shows levels
+// below LogOnly, no protocol, nothing held (the log stays as it is). The
+// tests begin each test with it.
+void ResetOutput();

@@ -12,7 +12,7 @@
 #include "book/bookprobe.h"
 #include "book/learning.h"
 #include "base/output.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "records/eco.h"
 #include "records/pgnread.h"
 

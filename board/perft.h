@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "board/position.h"
 
@@ -18,7 +19,7 @@ int PerftByMove(Position* p, int depth, int* moves, uint64_t* leaves);
 // subtrees of a few plies), and once it answers true, stopped is set and the
 // count ends with what it has counted by then.
 struct PerftStop {
-    bool (*ask)();
+    std::function<bool()> ask;
     bool stopped = false;
 };
 uint64_t Perft(Position* p, int depth, PerftStop& stop);

@@ -6,9 +6,9 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "frontend/handlers.h"
-#include "frontend/input.h"
+#include "frontend/searchinput.h"
 #include "base/output.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "frontend/xboard.h"
 #include "frontend/uci.h"
 
@@ -68,18 +68,18 @@ const Command* FindCommand(const Command* table, const char* word) {
 
 }  // namespace
 
-bool ParseInput(char* line, ParsedInput* parsed) {
+bool ParseInput(const Engine& engine, char* line, ParsedInput* parsed) {
     char* cursor = line;
     char* word = NextToken(" \t\n\r", &cursor);
     if (!word) return false;
     *parsed = ParsedInput{};
     // Game moves stop short of the end of the history.
-    if (currentPosition->Ply < MaxGamePly) {
-        parsed->move = ParseSAN(word, currentPosition);
-        if (!parsed->move) parsed->move = ParseCoordinates(currentPosition, word);
+    if (engine.game->Ply < MaxGamePly) {
+        parsed->move = ParseSAN(word, engine.game);
+        if (!parsed->move) parsed->move = ParseCoordinates(engine.game, word);
         if (parsed->move) return true;
     }
-    const Command* c = xboardMode ? FindCommand(xboardCommandTable, word) : nullptr;
+    const Command* c = engine.xboardMode ? FindCommand(xboardCommandTable, word) : nullptr;
     parsed->xboardCommand = c != nullptr;
     if (!c) c = FindCommand(commandTable, word);
     if (!c) return false;
@@ -91,14 +91,14 @@ bool ParseInput(char* line, ParsedInput* parsed) {
     return true;
 }
 
-void ExecuteInput(const ParsedInput& parsed) {
+void ExecuteInput(Engine& engine, const ParsedInput& parsed) {
     if (parsed.move)
-        MakeMove(currentPosition, parsed.move);
+        MakeMove(engine.game, parsed.move);
     else
-        parsed.handler(parsed.argument);
+        parsed.handler(engine, parsed.argument);
 }
 
-void HandleHelp(char*) {
+void HandleHelp(Engine&, char*) {
     Print(2, "\nEnter a legal move (like e4, Nxd5, O-O, d1=Q+) or one of the\nfollowing commands:\n\n");
     for (const Command* c = commandTable; c->name; c++) {
         char field[] = ". . . . . . . . ";

@@ -1,7 +1,10 @@
 // The command table and the classification of input lines.
 #pragma once
 
-using CommandHandler = void (*)(char* argument);
+struct Engine;
+
+// A command's work on the engine; argument is the rest of its line, or null.
+using CommandHandler = void (*)(Engine& engine, char* argument);
 
 struct Command {
     const char* name;
@@ -26,7 +29,8 @@ struct ParsedInput {
 };
 
 // Classifies a line (cutting it into tokens); false when it is neither a
-// legal move nor a command. In xboard mode the xboard rows come first.
-bool ParseInput(char* line, ParsedInput* parsed);
-// Plays the move on currentPosition or calls the handler.
-void ExecuteInput(const ParsedInput& parsed);
+// legal move in the engine's game nor a command. In xboard mode the xboard
+// rows come first.
+bool ParseInput(const Engine& engine, char* line, ParsedInput* parsed);
+// Plays the move on the engine's game or calls the handler.
+void ExecuteInput(Engine& engine, const ParsedInput& parsed);

@@ -11,19 +11,14 @@
 #include "book/polyglot.h"
 #include "eval/pawns.h"
 #include "eval/score.h"
-#include "frontend/input.h"
 #include "frontend/options.h"
 #include "base/output.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "records/inputfile.h"
 #include "search/timecontrol.h"
 #include "search/transposition.h"
 #include "tablebase/probe.h"
 #include "tablebase/syzygy.h"
-
-char tbPath[1024] = "TB";
-std::string syzygyPath;
-int ttBits = 17, pawnBits = 15, evalBits = 15;
 
 namespace {
 
@@ -39,16 +34,16 @@ int LargestExponent(long long entryBytes, long long room) {
 
 // Four fifths to the transposition table, half of the rest to the pawn
 // hash, what is left to the evaluation cache; each a power of two.
-void SetHashBytes(long long bytes) {
+void SetHashBytes(HashSizes& sizes, long long bytes) {
     if (bytes < MinHashBytes) {
         Print(0, "I need at least 64k of hashtables.\n");
         bytes = MinHashBytes;
     }
-    ttBits = LargestExponent(TransEntryBytes, bytes * 4 / 5);
-    long long rest = bytes - (TransEntryBytes << ttBits);
-    pawnBits = LargestExponent(PawnEntryBytes, rest / 2);
-    rest -= PawnEntryBytes << pawnBits;
-    evalBits = LargestExponent(EvalEntryBytes, rest);
+    sizes.tt = LargestExponent(TransEntryBytes, bytes * 4 / 5);
+    long long rest = bytes - (TransEntryBytes << sizes.tt);
+    sizes.pawn = LargestExponent(PawnEntryBytes, rest / 2);
+    rest -= PawnEntryBytes << sizes.pawn;
+    sizes.eval = LargestExponent(EvalEntryBytes, rest);
 }
 
 // The largest total the three tables reach: 2^30 entries each.
@@ -75,59 +70,59 @@ bool ReadHashBytes(const char* text, long long* bytes) {
     return true;
 }
 
-void SetCpuCount(const char* text) {
+void SetCpuCount(Engine& engine, const char* text) {
     char* end;
     long long count = strtoll(text, &end, 10);
     if (end == text || count < 0 || !BlankRest(end)) {
         Print(0, "Can't read the CPU count %s (a number up to %d); keeping %d.\n", text, MaxCPUs,
-              numCPUs);
+              engine.threads);
         return;
     }
     if (count > MaxCPUs) {
         Print(0, "At most %d CPUs; using %d.\n", MaxCPUs, MaxCPUs);
         count = MaxCPUs;
     }
-    numCPUs = static_cast<int>(count);
+    engine.threads = static_cast<int>(count);
 }
 
 // A setting that an option row also sets, read as the row reads it.
-void ApplyOptionSetting(const char* option, const char* key, const char* value) {
-    if (const char* error = ApplyOption(*FindOption(option, false), value))
+void ApplyOptionSetting(Engine& engine, const char* option, const char* key, const char* value) {
+    if (const char* error = ApplyOption(engine, *FindOption(option, false), value))
         Print(0, "Can't take the setting %s=%s (%s); keeping it as it was.\n", key, value, error);
 }
 
-void ApplySetting(const char* key, const char* value) {
+void ApplySetting(Engine& engine, const char* key, const char* value) {
     if (strcmp(key, "ht") == 0)
-        SetHashSize(value);
+        SetHashSize(engine, value);
     else if (strcmp(key, "tbpath") == 0)
-        snprintf(tbPath, sizeof tbPath, "%s", value);
+        snprintf(engine.tbPath, sizeof engine.tbPath, "%s", value);
     else if (strcmp(key, "cpu") == 0)
-        SetCpuCount(value);
+        SetCpuCount(engine, value);
     else if (strcmp(key, "autosave") == 0)
-        autoSave = strcmp(value, "true") == 0;
+        engine.autoSave = strcmp(value, "true") == 0;
     else if (strcmp(key, "polyglot") == 0)
         SetPolyglotBook(value);
     else if (strcmp(key, "polyglotchoice") == 0)
         SetPolyglotBestMove(strcmp(value, "best") == 0);
     else if (strcmp(key, "overhead") == 0)
-        gameClock.moveOverhead = TextToInt(value, 0, MaxMoveOverhead);
+        engine.clock.moveOverhead = TextToInt(value, 0, MaxMoveOverhead);
     else if (strcmp(key, "limitstrength") == 0)
-        ApplyOptionSetting("UCI_LimitStrength", key, value);
+        ApplyOptionSetting(engine, "UCI_LimitStrength", key, value);
     else if (strcmp(key, "elo") == 0)
-        ApplyOptionSetting("UCI_Elo", key, value);
+        ApplyOptionSetting(engine, "UCI_Elo", key, value);
     else if (strcmp(key, "strengthseed") == 0)
-        ApplyOptionSetting("Strength Seed", key, value);
+        ApplyOptionSetting(engine, "Strength Seed", key, value);
     else if (strcmp(key, "syzygypath") == 0)
-        syzygyPath = value;
+        engine.syzygyPath = value;
     else if (strcmp(key, "syzygyprobedepth") == 0)
-        ApplyOptionSetting("SyzygyProbeDepth", key, value);
+        ApplyOptionSetting(engine, "SyzygyProbeDepth", key, value);
     else if (strcmp(key, "syzygy50moverule") == 0)
-        ApplyOptionSetting("Syzygy50MoveRule", key, value);
+        ApplyOptionSetting(engine, "Syzygy50MoveRule", key, value);
     else if (strcmp(key, "syzygyprobelimit") == 0)
-        ApplyOptionSetting("SyzygyProbeLimit", key, value);
+        ApplyOptionSetting(engine, "SyzygyProbeLimit", key, value);
 }
 
-bool ReadSettings(const char* file) {
+bool ReadSettings(Engine& engine, const char* file) {
     FILE* f = OpenInputFile(file);
     if (!f) return false;
     char line[1023];
@@ -136,7 +131,7 @@ bool ReadSettings(const char* file) {
         char* cursor = line;
         char* key = NextToken("=\t\n\r", &cursor);
         char* value = NextToken("\n\r", &cursor);
-        if (key && value) ApplySetting(key, value);
+        if (key && value) ApplySetting(engine, key, value);
     }
     fclose(f);
     return true;
@@ -156,8 +151,8 @@ bool MemoryAvailable(long long bytes) {
 
 }  // namespace
 
-void ReadConfigFile() {
-    if (!ReadSettings(".kivrc")) ReadSettings("Kiv.ini");
+void ReadConfigFile(Engine& engine) {
+    if (!ReadSettings(engine, ".kivrc")) ReadSettings(engine, "Kiv.ini");
 }
 
 void AnswerInfoOptions(int argc, char** argv) {
@@ -181,73 +176,77 @@ void AnswerInfoOptions(int argc, char** argv) {
               ".kivrc there, else Kiv.ini (keys such as ht, cpu, tbpath, syzygypath and\n"
               "autosave; the options win over them), and keeps its log, databases and\n"
               "saved games there. See kiv(6) for the commands.\n",
-              HashTableBytes() / 1024, MaxCPUs);
+              HashTableBytes(HashSizes{}) / 1024, MaxCPUs);
         exit(0);
     }
 }
 
-void ReadCommandLine(int argc, char** argv) {
+void ReadCommandLine(Engine& engine, int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i++) {
         if (strcmp(argv[i], "-ht") == 0)
-            SetHashSize(argv[++i]);
+            SetHashSize(engine, argv[++i]);
         else if (strcmp(argv[i], "-cpu") == 0)
-            SetCpuCount(argv[++i]);
+            SetCpuCount(engine, argv[++i]);
         else if (strcmp(argv[i], "-syzygypath") == 0)
-            syzygyPath = argv[++i];
+            engine.syzygyPath = argv[++i];
     }
 }
 
-void SetHashSize(const char* text) {
+void SetHashSize(Engine& engine, const char* text) {
     long long bytes = 0;
     if (!ReadHashBytes(text, &bytes)) {
         Print(0, "Can't read the hash size %s (a number with k, m or g); keeping %lld k.\n", text,
-              HashTableBytes() / 1024);
+              HashTableBytes(engine.hash) / 1024);
         return;
     }
-    SetHashBytes(bytes);
+    SetHashBytes(engine.hash, bytes);
     if (bytes > MaxHashBytes)
         Print(0, "The hash tables hold at most 2^%d entries each; using %lld k.\n", MaxHashBits,
-              HashTableBytes() / 1024);
+              HashTableBytes(engine.hash) / 1024);
 }
 
-long long HashTableBytes() {
-    return (TransEntryBytes << ttBits) + (PawnEntryBytes << pawnBits) + (EvalEntryBytes << evalBits);
+long long HashTableBytes(const HashSizes& sizes) {
+    return (TransEntryBytes << sizes.tt) + (PawnEntryBytes << sizes.pawn) + (EvalEntryBytes << sizes.eval);
 }
 
-int HashMegabytes() { return static_cast<int>(std::max(HashTableBytes() / 1048576, 1LL)); }
+int HashMegabytes(const Engine& engine) {
+    return static_cast<int>(std::max(HashTableBytes(engine.hash) / 1048576, 1LL));
+}
 
-void ResizeHash(int megabytes) {
-    int bits[3] = {ttBits, pawnBits, evalBits};
-    SetHashBytes(static_cast<long long>(megabytes) * 1048576);
-    if (bits[0] == ttBits && bits[1] == pawnBits && bits[2] == evalBits) return;
+void ResizeHash(Engine& engine, int megabytes) {
+    const HashSizes before = engine.hash;
+    SetHashBytes(engine.hash, static_cast<long long>(megabytes) * 1048576);
+    const HashSizes& after = engine.hash;
+    if (before.tt == after.tt && before.pawn == after.pawn && before.eval == after.eval) return;
     // The old tables go first, so that old and new never need room at once.
     ReleaseTransTable();
     ReleasePawnHash();
     ReleaseEvalCache();
-    AllocateHashTables();
+    AllocateHashTables(engine);
 }
 
-void SetTablebasePath(const char* path) {
-    if (strcmp(path, tbPath) == 0) return;
-    snprintf(tbPath, sizeof tbPath, "%s", path);
-    TbInitialize(tbPath);
+void SetTablebasePath(Engine& engine, const char* path) {
+    if (strcmp(path, engine.tbPath) == 0) return;
+    snprintf(engine.tbPath, sizeof engine.tbPath, "%s", path);
+    TbInitialize(engine.tbPath);
 }
 
-void SetSyzygyPath(const char* path) {
-    syzygyPath = path;
-    LoadSyzygy(syzygyPath);
+void SetSyzygyPath(Engine& engine, const char* path) {
+    engine.syzygyPath = path;
+    LoadSyzygy(engine.syzygyPath);
 }
 
-void AllocateHashTables() {
-    while (!MemoryAvailable(HashTableBytes())) {
-        long long wanted = HashTableBytes();
-        SetHashBytes(std::max(wanted / 2, MinHashBytes));
-        if (HashTableBytes() >= wanted) {
+void AllocateHashTables(Engine& engine) {
+    HashSizes& sizes = engine.hash;
+    while (!MemoryAvailable(HashTableBytes(sizes))) {
+        long long wanted = HashTableBytes(sizes);
+        SetHashBytes(sizes, std::max(wanted / 2, MinHashBytes));
+        if (HashTableBytes(sizes) >= wanted) {
             Print(0, "Cannot allocate hashtables.\n");
             exit(1);
         }
         Print(0, "Cannot allocate %lld k of hashtables, trying %lld k.\n", wanted / 1024,
-              HashTableBytes() / 1024);
+              HashTableBytes(sizes) / 1024);
     }
     static bool releaseAtExit = false;
     if (!releaseAtExit) {
@@ -259,9 +258,9 @@ void AllocateHashTables() {
         releaseAtExit = true;
     }
     // The sizes shown are those in use: a table that did not fit is smaller.
-    ttBits = AllocateTransTable(ttBits);
-    pawnBits = AllocatePawnHash(pawnBits);
-    evalBits = AllocateEvalCache(evalBits);
-    Print(0, "Hashtable sizes: %lld k, %lld k, %lld k\n", (TransEntryBytes << ttBits) / 1024,
-          (PawnEntryBytes << pawnBits) / 1024, (EvalEntryBytes << evalBits) / 1024);
+    sizes.tt = AllocateTransTable(sizes.tt);
+    sizes.pawn = AllocatePawnHash(sizes.pawn);
+    sizes.eval = AllocateEvalCache(sizes.eval);
+    Print(0, "Hashtable sizes: %lld k, %lld k, %lld k\n", (TransEntryBytes << sizes.tt) / 1024,
+          (PawnEntryBytes << sizes.pawn) / 1024, (EvalEntryBytes << sizes.eval) / 1024);
 }

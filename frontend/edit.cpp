@@ -4,7 +4,7 @@
 
 #include "board/castling.h"
 #include "board/tables.h"
-#include "frontend/input.h"
+#include "frontend/engine.h"
 
 namespace {
 
@@ -27,11 +27,11 @@ void EmptySquare(Position* p, int sq) {
 
 }  // namespace
 
-void EditPosition(Position* p, bool xboardRules) {
+void EditPosition(Engine& engine, Position* p, bool xboardRules) {
     EmptyBoard(p);
     int colour = White;
     char line[256];
-    while (ReadLine(line, sizeof line) && line[0] != '.') {
+    while (engine.reader.ReadLine(line, sizeof line) && line[0] != '.') {
         if (line[0] == 'c') {
             colour ^= 1;
             continue;

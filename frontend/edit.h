@@ -4,7 +4,9 @@
 
 #include "board/position.h"
 
-// Empties p's board and reads setup lines from standard input up to a "."
+struct Engine;
+
+// Empties p's board and reads setup lines from the engine's input up to a "."
 // line or the end of input: a piece letter and a square ("Pa4") puts a piece
 // of the current colour there, "c" switches the colour (White first), other
 // lines are ignored. With xboardRules, "#" empties the board again and "x"
@@ -13,4 +15,4 @@
 // in Chess960 a king on its back rank and the outermost rook of each wing),
 // there is no en-passant square, and the history starts afresh; the side to
 // move stays.
-void EditPosition(Position* p, bool xboardRules);
+void EditPosition(Engine& engine, Position* p, bool xboardRules);

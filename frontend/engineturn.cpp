@@ -10,7 +10,7 @@
 #include "book/polyglot.h"
 #include "base/output.h"
 #include "frontend/exclusions.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "frontend/thinking.h"
 #include "search/driver.h"
 #include "strength/strength.h"
@@ -30,10 +30,11 @@ bool IsLegal(Position* p, int move) { return MoveIsValid(p, move) && LegalAfterM
 int NoteLevel() { return ProtocolMode() ? LogOnly : 0; }
 
 // Announces the engine's move (also to an xboard interface) and plays it.
-void PlayMove(Position* game, int move) {
+void PlayMove(Engine& engine, int move) {
+    Position* game = engine.game;
     Print(NoteLevel(), "\033[7m%s(%d): %s\033[0m\n", SideName(game->ToMove), game->Ply / 2 + 1,
           MoveToSAN(game, move));
-    if (xboardMode) {
+    if (engine.xboardMode) {
         // Coordinates with the promotion piece in lower case: e7e8q; in
         // Chess960 castling as O-O and O-O-O, as xboard wants it there.
         char text[8];
@@ -47,25 +48,26 @@ void PlayMove(Position* game, int move) {
 
 // Searches p as request asks, at the strength set; the front end keeps the
 // result's mode.
-SearchResult RunSearch(const Position* p, const SearchRequest& request) {
-    SearchResult result = ThinkAtStrength(p, request);
-    lastSearchMode = result.mode;
+SearchResult RunSearch(Engine& engine, const Position* p, const SearchRequest& request) {
+    SearchResult result = ThinkAtStrength(p, request, engine.strength);
+    engine.lastSearchMode = result.mode;
     return result;
 }
 
 }  // namespace
 
-void EngineMove(Position* game) {
-    lastSearchMode = ModeNormal;
+void EngineMove(Engine& engine) {
+    Position* game = engine.game;
+    engine.lastSearchMode = ModeNormal;
     // The engine's moves stop where typed moves do, so that every search
     // finds room in the history.
     if (game->Ply >= MaxGamePly) return;
     int side = game->ToMove;
-    gameClock.AssignClocks(side);
+    engine.clock.AssignClocks(side);
     // The clock runs from here to the move's announcement, book or search.
     long long turnStart = ReadMilliseconds();
     int move = 0;
-    if (bookEnabled && game->BookMisses[side] < BookMissLimit) {
+    if (engine.bookEnabled && game->BookMisses[side] < BookMissLimit) {
         move = ChooseOpeningMove(game);
         if (move) {
             Print(1, "Book move found: %s\n", NumberedMove(game, move));
@@ -75,31 +77,32 @@ void EngineMove(Position* game) {
         }
     }
     if (!move) {
-        SearchRequest request = NewSearchRequest(ModeNormal);
-        LimitRootMoves(request, false);
-        SearchResult result = RunSearch(game, request);
-        ponderMove = result.ponderMove;
+        SearchRequest request = engine.NewSearchRequest(ModeNormal);
+        LimitRootMoves(engine, request, false);
+        SearchResult result = RunSearch(engine, game, request);
+        engine.ponderMove = result.ponderMove;
         move = result.bestMove;
         if (result.mode == ModeAborted || !move) return;
     }
-    gameClock.UpdateClock(game, ReadMilliseconds() - turnStart);
-    PlayMove(game, move);
+    engine.clock.UpdateClock(game, ReadMilliseconds() - turnStart);
+    PlayMove(engine, move);
 }
 
-int Ponder(Position* game) {
+int Ponder(Engine& engine) {
+    Position* game = engine.game;
     if (game->Ply >= MaxGamePly) return 0;
-    int expected = ponderMove;
+    int expected = engine.ponderMove;
     if (!IsLegal(game, expected)) {
-        opponentMove = 0;
+        engine.opponentMove = 0;
         Print(2, "Puzzling over a move to ponder on...\n");
-        SearchResult puzzle = RunSearch(game, NewSearchRequest(ModePuzzle));
-        ponderMove = puzzle.bestMove;
+        SearchResult puzzle = RunSearch(engine, game, engine.NewSearchRequest(ModePuzzle));
+        engine.ponderMove = puzzle.bestMove;
         if (puzzle.mode == ModeAborted) return 0;
-        if (opponentMove) {
-            MakeMove(game, opponentMove);
+        if (engine.opponentMove) {
+            MakeMove(game, engine.opponentMove);
             return 1;
         }
-        expected = ponderMove;
+        expected = engine.ponderMove;
         if (!IsLegal(game, expected)) {
             Print(NoteLevel(), "No PB move.\n");
             return 0;
@@ -107,32 +110,32 @@ int Ponder(Position* game) {
     }
 
     Position* reply = CopyPosition(game);
-    opponentMove = 0;
-    ponderHit = false;
-    expectedMove = expected;
+    engine.opponentMove = 0;
+    engine.ponderHit = false;
+    engine.expectedMove = expected;
     Print(NoteLevel(), "%s(%d): %s (in Permanent Brain)\n", SideName(game->ToMove), game->Ply / 2 + 1,
           MoveToSAN(game, expected));
     // The thinking lines of pondering start after the expected move: xboard
     // is told that move first, as its protocol asks.
-    if (xboardMode) Send("Hint: %s\n", MoveToSAN(game, expected));
+    if (engine.xboardMode) Send("Hint: %s\n", MoveToSAN(game, expected));
     MakeMove(reply, expected);
     int answer = 0;
     long long hitTime = 0;
     // A book answer to the expected move needs no thinking ahead.
-    if (!bookEnabled || reply->BookMisses[reply->ToMove] >= BookMissLimit || !ChooseOpeningMove(reply)) {
-        SearchRequest request = NewSearchRequest(ModePonder);
+    if (!engine.bookEnabled || reply->BookMisses[reply->ToMove] >= BookMissLimit || !ChooseOpeningMove(reply)) {
+        SearchRequest request = engine.NewSearchRequest(ModePonder);
         request.expectedMove = expected;
-        SearchResult result = RunSearch(reply, request);
+        SearchResult result = RunSearch(engine, reply, request);
         answer = result.bestMove;
-        ponderMove = result.ponderMove;
+        engine.ponderMove = result.ponderMove;
         hitTime = result.ponderHitTime;
         if (result.mode == ModeAborted) answer = -1;
     }
     FreePosition(reply);
     if (answer < 0) return 0;
 
-    if (!ponderHit) {
-        int move = opponentMove;
+    if (!engine.ponderHit) {
+        int move = engine.opponentMove;
         if (!move) return 0;
         Print(2, "PB not Hit! Alternate move is %s\n", MoveToSAN(game, move));
         MakeMove(game, move);
@@ -142,8 +145,8 @@ int Ponder(Position* game) {
     Print(2, "PB Hit! (elapsed %g secs)\n", elapsed / 1000.0);
     Print(NoteLevel(), "%s(%d): %s\n", SideName(game->ToMove), game->Ply / 2 + 1, MoveToSAN(game, expected));
     MakeMove(game, expected);
-    gameClock.UpdateClock(game, elapsed);
+    engine.clock.UpdateClock(game, elapsed);
     if (!answer) return 1;  // no reply came back: the engine's turn follows
-    PlayMove(game, answer);
+    PlayMove(engine, answer);
     return 2;
 }

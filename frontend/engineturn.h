@@ -1,12 +1,11 @@
 // The engine's turn and pondering, the two main-loop steps in which it plays.
 #pragma once
 
-#include "board/position.h"
+struct Engine;
 
-// Plays the engine's move on the game position, or nothing (no legal move,
-// a search ended by an aborting command, or a game as long as the history
-// allows).
-void EngineMove(Position* game);
+// Plays the engine's move on its game, or nothing (no legal move, a search
+// ended by an aborting command, or a game as long as the history allows).
+void EngineMove(Engine& engine);
 // Thinks on the opponent's time: 0 nothing played, 1 the opponent's move
 // (not the expected one) played, 2 the expected move and the reply played.
-int Ponder(Position* game);
+int Ponder(Engine& engine);

@@ -1,37 +1,33 @@
 #include "frontend/exclusions.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "base/text.h"
-#include "board/movegen.h"
 #include "board/notation.h"
-#include "frontend/state.h"
-#include "frontend/xboard.h"
+#include "frontend/engine.h"
+#include "frontend/wire.h"
 
 namespace {
 
-// The position the set was given in, and the moves taken out there.
-uint64_t excludedKey = 0;
-int excludedPly = -1;
-int excluded[MaxMoves];
-int excludedCount = 0;
-
-bool IsExcluded(int move) { return std::find(excluded, excluded + excludedCount, move) != excluded + excludedCount; }
+bool IsExcluded(const Exclusions& set, int move) {
+    return std::find(set.moves, set.moves + set.count, move) != set.moves + set.count;
+}
 
 // The set for the game position: one given in another position is gone.
-void MatchGame() {
-    const Position* p = currentPosition;
-    if (excludedPly == p->Ply && excludedKey == p->HashKey) return;
-    excludedKey = p->HashKey;
-    excludedPly = p->Ply;
-    excludedCount = 0;
+Exclusions& MatchGame(Engine& engine) {
+    Exclusions& set = engine.exclusions;
+    const Position* p = engine.game;
+    if (set.ply == p->Ply && set.key == p->HashKey) return set;
+    set.key = p->HashKey;
+    set.ply = p->Ply;
+    set.count = 0;
+    return set;
 }
 
 // Takes a move out of the set or puts it back; "all" does it for every move.
-void Change(const char* command, char* argument, bool exclude) {
-    MatchGame();
+void Change(Engine& engine, const char* command, char* argument, bool exclude) {
+    Exclusions& set = MatchGame(engine);
     char* cursor = argument;
     const char* word = NextToken(" \t\r\n", &cursor);
     if (!word) {
@@ -39,34 +35,34 @@ void Change(const char* command, char* argument, bool exclude) {
         return;
     }
     int legal[MaxMoves];
-    int count = GenLegal(currentPosition, legal);
+    int count = GenLegal(engine.game, legal);
     if (strcmp(word, "all") == 0) {
-        excludedCount = exclude ? count : 0;
-        std::copy(legal, legal + excludedCount, excluded);
+        set.count = exclude ? count : 0;
+        std::copy(legal, legal + set.count, set.moves);
         return;
     }
-    int move = ParseSAN(word, currentPosition);
-    if (!move) move = ParseCoordinates(currentPosition, word);
+    int move = ParseSAN(word, engine.game);
+    if (!move) move = ParseCoordinates(engine.game, word);
     if (!move || std::find(legal, legal + count, move) == legal + count) {
         SendError("not a legal move", command, word);
         return;
     }
-    if (exclude && !IsExcluded(move)) excluded[excludedCount++] = move;
-    if (!exclude) excludedCount = static_cast<int>(std::remove(excluded, excluded + excludedCount, move) - excluded);
+    if (exclude && !IsExcluded(set, move)) set.moves[set.count++] = move;
+    if (!exclude) set.count = static_cast<int>(std::remove(set.moves, set.moves + set.count, move) - set.moves);
 }
 
 }  // namespace
 
-void HandleExclude(char* argument) { Change("exclude", argument, true); }
-void HandleInclude(char* argument) { Change("include", argument, false); }
+void HandleExclude(Engine& engine, char* argument) { Change(engine, "exclude", argument, true); }
+void HandleInclude(Engine& engine, char* argument) { Change(engine, "include", argument, false); }
 
-void ForgetExclusions() { excludedPly = -1; }
+void ForgetExclusions(Engine& engine) { engine.exclusions.ply = -1; }
 
-void LimitRootMoves(SearchRequest& request, bool analysis) {
-    MatchGame();
-    if (excludedCount == 0) return;
+void LimitRootMoves(Engine& engine, SearchRequest& request, bool analysis) {
+    const Exclusions& set = MatchGame(engine);
+    if (set.count == 0) return;
     int moves[MaxMoves];
-    int count = GenLegal(currentPosition, moves);
-    bool all = std::all_of(moves, moves + count, IsExcluded);
-    if (!all || analysis) request.excludedMoves.assign(excluded, excluded + excludedCount);
+    int count = GenLegal(engine.game, moves);
+    bool all = std::all_of(moves, moves + count, [&](int move) { return IsExcluded(set, move); });
+    if (!all || analysis) request.excludedMoves.assign(set.moves, set.moves + set.count);
 }

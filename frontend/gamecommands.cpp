@@ -15,9 +15,9 @@
 #include "frontend/commands.h"
 #include "frontend/edit.h"
 #include "frontend/handlers.h"
-#include "frontend/input.h"
+#include "frontend/searchinput.h"
 #include "base/output.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "records/boardview.h"
 #include "records/pgnwrite.h"
 #include "search/control.h"
@@ -28,37 +28,32 @@ namespace {
 
 constexpr int MaxPerftDepth = 12;
 
-void ReplaceGame(Position* p) {
-    FreePosition(currentPosition);
-    currentPosition = p;
-}
-
 // Seconds between two clock readings taken in milliseconds.
 double Elapsed(unsigned start) { return (ReadClock() - start) * 0.01; }
 
 // Asked during a long count, ten times a second: a line typed meanwhile is
 // handled as during a search (quit ends Kiv at once), and the count stops
 // for the commands that end a search and at the end of the input.
-bool PerftInterrupted() {
+bool PerftInterrupted(Engine& engine) {
     static unsigned lastLook = 0;
     unsigned now = ReadClock();
     if (now - lastLook < 10) return false;
     lastLook = now;
-    if (!InputWaiting(ModeNormal)) return false;
+    if (!InputWaiting(engine, ModeNormal)) return false;
     char line[64];
-    if (!ReadLine(line, sizeof line)) return true;
+    if (!engine.reader.ReadLine(line, sizeof line)) return true;
     ParsedInput parsed;
-    if (!ParseInput(line, &parsed) || parsed.move || !parsed.duringSearch) return false;
-    ExecuteInput(parsed);
+    if (!ParseInput(engine, line, &parsed) || parsed.move || !parsed.duringSearch) return false;
+    ExecuteInput(engine, parsed);
     return parsed.abortsSearch || abortSearch;
 }
 
 }  // namespace
 
-void HandleShow(char*) { ShowBoardWithThreats(currentPosition); }
+void HandleShow(Engine& engine, char*) { ShowBoardWithThreats(engine.game); }
 
-void HandleMoves(char*) {
-    Position* p = currentPosition;
+void HandleMoves(Engine& engine, char*) {
+    Position* p = engine.game;
     int moves[MaxMoves];
     int count = GenLegal(p, moves);
     for (int i = 0; i < count; i++) {
@@ -78,16 +73,16 @@ void HandleMoves(char*) {
     }
 }
 
-void HandleEpd(char* argument) {
+void HandleEpd(Engine& engine, char* argument) {
     if (!argument) {
         Print(0, "Usage: epd <EPD>\n");
         return;
     }
     // The text is read in the variant of the game in play.
-    ReplaceGame(NewPosition(argument, currentPosition->Chess960));
+    engine.ReplaceGame(NewPosition(argument, engine.game->Chess960));
 }
 
-void HandleChess960(char* argument) {
+void HandleChess960(Engine& engine, char* argument) {
     char* cursor = argument;
     const char* word = NextToken(" \t", &cursor);
     int number = -1;
@@ -103,41 +98,41 @@ void HandleChess960(char* argument) {
         return;
     }
     StartNewSaveFile();
-    forceMode = false;
+    engine.forceMode = false;
     Position* p = NewPosition(Chess960StartFen(number).c_str(), true);
     p->BookMisses[White] = p->BookMisses[Black] = 0;
-    ReplaceGame(p);
-    if (engineState != StateAnalyze) engineState = StateInput;
+    engine.ReplaceGame(p);
+    if (engine.state != StateAnalyze) engine.state = StateInput;
     Print(0, "Chess960 position %d\n", number);
     ShowBoardWithThreats(p);
 }
 
-void HandleNew(char*) {
+void HandleNew(Engine& engine, char*) {
     StartNewSaveFile();
-    forceMode = false;
+    engine.forceMode = false;
     Position* p = NewPosition(InitialFen);
     p->BookMisses[White] = p->BookMisses[Black] = 0;
-    ReplaceGame(p);
-    if (engineState != StateAnalyze) engineState = StateInput;
+    engine.ReplaceGame(p);
+    if (engine.state != StateAnalyze) engine.state = StateInput;
 }
 
-void HandleUndo(char*) {
-    Position* p = currentPosition;
+void HandleUndo(Engine& engine, char*) {
+    Position* p = engine.game;
     if (p->Ply > 0) UnmakeMove(p, (p->LogTop - 1)->Move);
 }
 
-void HandleName(char* argument) {
+void HandleName(Engine& engine, char* argument) {
     if (!argument) return;
-    snprintf(opponentName, sizeof opponentName, "%s", argument);
-    Print(2, "Your name is %s\n", opponentName);
+    snprintf(engine.opponentName, sizeof engine.opponentName, "%s", argument);
+    Print(2, "Your name is %s\n", engine.opponentName);
 }
 
-void HandleEdit(char*) {
-    EditPosition(currentPosition, false);
-    ShowBoardWithThreats(currentPosition);
+void HandleEdit(Engine& engine, char*) {
+    EditPosition(engine, engine.game, false);
+    ShowBoardWithThreats(engine.game);
 }
 
-void HandlePerft(char* argument) {
+void HandlePerft(Engine& engine, char* argument) {
     if (!argument) {
         Print(0, "Usage: perft <depth>\n");
         return;
@@ -145,14 +140,14 @@ void HandlePerft(char* argument) {
     int depth = TextToInt(argument, INT_MIN, MaxPerftDepth + 1);
     // Deeper counts would not end in any useful time and would outgrow the
     // game history, which every move of the count is written to.
-    if (depth > MaxPerftDepth || currentPosition->Ply + depth >= GameLogSize) {
+    if (depth > MaxPerftDepth || engine.game->Ply + depth >= GameLogSize) {
         Print(0, "Usage: perft <depth>\n");
         return;
     }
     unsigned start = ReadClock();
     // Counted on a copy: a command typed meanwhile may replace the game.
-    Position* p = CopyPosition(currentPosition);
-    PerftStop stop{PerftInterrupted};
+    Position* p = CopyPosition(engine.game);
+    PerftStop stop{[&engine] { return PerftInterrupted(engine); }};
     long long leaves = static_cast<long long>(Perft(p, depth, stop));
     FreePosition(p);
     if (stop.stopped)
@@ -161,7 +156,7 @@ void HandlePerft(char* argument) {
         Print(0, "Perft(%d): %lld terminal positions in %g secs\n", depth, leaves, Elapsed(start));
 }
 
-void HandleBench(char*) {
+void HandleBench(Engine&, char*) {
     Position* p = NewPosition(InitialFen);
     const int nf3 = MakeMoveWord(6, 21);
     unsigned start = ReadClock();
@@ -174,13 +169,13 @@ void HandleBench(char*) {
     FreePosition(p);
 }
 
-void HandleQuit(char*) {
+void HandleQuit(Engine&, char*) {
     StopHelpers();
     Print(0, "\n\nI'll be back.\n");
     exit(0);
 }
 
-void HandleWarranty(char*) {
+void HandleWarranty(Engine&, char*) {
     Print(0,
           "\nThis program is distributed in the hope that it will be useful,\n"
           "but WITHOUT ANY WARRANTY; without even the implied warranty of\n"
@@ -188,7 +183,7 @@ void HandleWarranty(char*) {
           "GNU General Public License (version 3 or later) for more details.\n\n");
 }
 
-void HandleDistribution(char*) {
+void HandleDistribution(Engine&, char*) {
     Print(0,
           "\nKiv is free software: you can redistribute it and/or modify\n"
           "it under the terms of the GNU General Public License as published by\n"

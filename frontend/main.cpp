@@ -9,25 +9,21 @@
 #include "eval/recognizers.h"
 #include "eval/score.h"
 #include "frontend/config.h"
-#include "frontend/input.h"
 #include "frontend/mainloop.h"
 #include "base/output.h"
 #include "base/version.h"
-#include "frontend/state.h"
-#include "frontend/thinking.h"
-#include "search/control.h"
+#include "frontend/engine.h"
 #include "search/driver.h"
-#include "search/report.h"
 #include "search/search.h"
 #include "tablebase/probe.h"
 #include "tablebase/syzygy.h"
 
 namespace {
 
-void PrintBanner() {
+void PrintBanner(const Engine& engine) {
     Print(0, "\n");
     Print(0, "    %s, a chess engine\n", EngineName);
-    Print(0, "    Multiprocessor support (%d CPUs).\n\n", static_cast<int>(numCPUs));
+    Print(0, "    Multiprocessor support (%d CPUs).\n\n", engine.threads);
     Print(0, "    %s\n", ScoreVersion);
     Print(0, "    %s\n\n", SearchVersion);
 }
@@ -47,24 +43,23 @@ int main(int argc, char** argv) {
     // the first line to tell (the main loop shows it unless that line is
     // xboard or uci; the log has it anyway).
     if (!isatty(STDIN_FILENO)) HoldOutput();
-    ReadConfigFile();
-    ReadCommandLine(argc, argv);
-    PrintBanner();
+    Engine engine;
+    ReadConfigFile(engine);
+    ReadCommandLine(engine, argc, argv);
+    PrintBanner(engine);
     // However many threads the settings ask for, the search runs no more
     // than the processors it may have (30 threads on 15 took 1.17× the time
     // of 15, 45 threads up to 2.2×).
     const int processors = UsableProcessors();
     LimitSearchThreads(processors);
-    if (numCPUs > processors) Print(0, "    Threads: %d, the processors Kiv may run on here.\n\n", processors);
-    AllocateHashTables();
-    TbInitialize(tbPath);
-    if (!syzygyPath.empty()) LoadSyzygy(syzygyPath);
+    if (engine.threads > processors) Print(0, "    Threads: %d, the processors Kiv may run on here.\n\n", processors);
+    AllocateHashTables(engine);
+    TbInitialize(engine.tbPath);
+    if (!engine.syzygyPath.empty()) LoadSyzygy(engine.syzygyPath);
     InitRecognizers();
     LearnFromSaveFiles();
     Print(0, "\n");
     SeedRandom(ReadClock());
-    searchReporter = &ConsoleReporter;
-    searchInput = CheckInput;
-    MainLoop();
+    MainLoop(engine);
     return 0;
 }

@@ -1,5 +1,8 @@
-// The main loop: a state machine over engineState.
+// The main loop: a state machine over the engine's state.
 #pragma once
 
-// Runs until StateQuit (the end of input), then releases the game.
-void MainLoop();
+struct Engine;
+
+// Reads and plays until StateQuit (the end of input, quit, or the end of a
+// UCI session).
+void MainLoop(Engine& engine);

@@ -11,7 +11,7 @@
 #include "base/output.h"
 #include "book/polyglot.h"
 #include "frontend/config.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "search/request.h"
 #include "search/transposition.h"
 #include "strength/strength.h"
@@ -19,104 +19,102 @@
 
 namespace {
 
-const char* SetHash(int megabytes, const char*) {
-    ResizeHash(megabytes);
+const char* SetHash(Engine& engine, int megabytes, const char*) {
+    ResizeHash(engine, megabytes);
     return nullptr;
 }
 
-const char* SetThreads(int threads, const char*) {
-    numCPUs = threads;
+const char* SetThreads(Engine& engine, int threads, const char*) {
+    engine.threads = threads;
     return nullptr;
 }
 
-const char* SetBook(int on, const char*) {
-    bookEnabled = on;
+const char* SetBook(Engine& engine, int on, const char*) {
+    engine.bookEnabled = on;
     return nullptr;
 }
 
-const char* SetLearning(int on, const char*) {
-    autoSave = on;
+const char* SetLearning(Engine& engine, int on, const char*) {
+    engine.autoSave = on;
     return nullptr;
 }
 
 // Interfaces offer pondering only to an engine that lists this option. Kiv
 // ponders when an interface tells it to (go ponder) and budgets its time
 // alike either way, so the value is only kept.
-bool ponderOption = false;
-
-const char* SetPonder(int on, const char*) {
-    ponderOption = on;
+const char* SetPonder(Engine& engine, int on, const char*) {
+    engine.ponderOption = on;
     return nullptr;
 }
 
 // Takes effect with the next position command.
-const char* SetChess960(int on, const char*) {
-    uciChess960 = on;
+const char* SetChess960(Engine& engine, int on, const char*) {
+    engine.uciChess960 = on;
     return nullptr;
 }
 
-const char* ClearHash(int, const char*) {
+const char* ClearHash(Engine&, int, const char*) {
     ClearTransTable();
     return nullptr;
 }
 
-const char* SetMoveOverhead(int milliseconds, const char*) {
-    gameClock.moveOverhead = milliseconds;
+const char* SetMoveOverhead(Engine& engine, int milliseconds, const char*) {
+    engine.clock.moveOverhead = milliseconds;
     return nullptr;
 }
 
-const char* SetLines(int lines, const char*) {
-    multiPV = lines;
+const char* SetLines(Engine& engine, int lines, const char*) {
+    engine.lines = lines;
     return nullptr;
 }
 
 // A refused book is reported by the book itself and leaves none in use.
-const char* SetPolyglotFile(int, const char* file) {
+const char* SetPolyglotFile(Engine&, int, const char* file) {
     SetPolyglotBook(file);
     return nullptr;
 }
 
-const char* SetBestBookMove(int best, const char*) {
+const char* SetBestBookMove(Engine&, int best, const char*) {
     SetPolyglotBestMove(best);
     return nullptr;
 }
 
-const char* SetTablebases(int, const char* path) {
-    SetTablebasePath(path);
+const char* SetTablebases(Engine& engine, int, const char* path) {
+    SetTablebasePath(engine, path);
     return nullptr;
 }
 
-const char* SetLimitStrength(int on, const char*) {
-    strengthSetting.limited = on;
+const char* SetLimitStrength(Engine& engine, int on, const char*) {
+    engine.strength.limited = on;
     return nullptr;
 }
 
-const char* SetElo(int elo, const char*) {
-    strengthSetting.elo = elo;
+const char* SetElo(Engine& engine, int elo, const char*) {
+    engine.strength.elo = elo;
     return nullptr;
 }
 
-const char* SetStrengthSeed(int seed, const char*) {
-    strengthSetting.seed = static_cast<uint32_t>(seed);
+const char* SetStrengthSeed(Engine& engine, int seed, const char*) {
+    engine.strength.seed = static_cast<uint32_t>(seed);
     return nullptr;
 }
 
-const char* SetSyzygy(int, const char* path) {
-    SetSyzygyPath(path);
+const char* SetSyzygy(Engine& engine, int, const char* path) {
+    SetSyzygyPath(engine, path);
     return nullptr;
 }
 
-const char* SetSyzygyProbeDepth(int plies, const char*) {
+const char* SetSyzygyProbeDepth(Engine&, int plies, const char*) {
     syzygySettings.probeDepth = plies;
     return nullptr;
 }
 
-const char* SetSyzygyRule50(int on, const char*) {
+const char* SetSyzygyRule50(Engine&, int on, const char*) {
     syzygySettings.rule50 = on;
     return nullptr;
 }
 
-const char* SetSyzygyProbeLimit(int men, const char*) {
+const char* SetSyzygyProbeLimit(Engine&, int men, const char*) {
     syzygySettings.probeLimit = men;
     return nullptr;
 }
@@ -139,35 +137,41 @@ const char* ReadNumber(const char* text, int low, int high, int* value) {
 
 const EngineOption engineOptions[] = {
     {"Hash", OptionSpin, OfferUci, 1, MaxHashMegabytes, HashMegabytes, nullptr, SetHash},
-    {"Threads", OptionSpin, OfferUci, 1, MaxCPUs, [] { return std::max(numCPUs, 1); }, nullptr, SetThreads},
-    {"OwnBook", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(bookEnabled); }, nullptr, SetBook},
-    {"Book Learning", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(autoSave); }, nullptr,
-     SetLearning},
-    {"BookFile", OptionFile, OfferXboard | OfferUci, 0, 0, nullptr, PolyglotBookFile, SetPolyglotFile},
-    {"Best Book Move", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(PolyglotBestMove()); }, nullptr,
-     SetBestBookMove},
-    {"GaviotaTbPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr, [] { return (const char*)tbPath; },
-     SetTablebases},
-    {"SyzygyPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr, [] { return syzygyPath.c_str(); }, SetSyzygy},
+    {"Threads", OptionSpin, OfferUci, 1, MaxCPUs, [](const Engine& e) { return std::max(e.threads, 1); }, nullptr,
+     SetThreads},
+    {"OwnBook", OptionCheck, OfferXboard | OfferUci, 0, 1, [](const Engine& e) { return int(e.bookEnabled); }, nullptr,
+     SetBook},
+    {"Book Learning", OptionCheck, OfferXboard | OfferUci, 0, 1, [](const Engine& e) { return int(e.autoSave); },
+     nullptr, SetLearning},
+    {"BookFile", OptionFile, OfferXboard | OfferUci, 0, 0, nullptr, [](const Engine&) { return PolyglotBookFile(); },
+     SetPolyglotFile},
+    {"Best Book Move", OptionCheck, OfferXboard | OfferUci, 0, 1, [](const Engine&) { return int(PolyglotBestMove()); },
+     nullptr, SetBestBookMove},
+    {"GaviotaTbPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr,
+     [](const Engine& e) { return static_cast<const char*>(e.tbPath); }, SetTablebases},
+    {"SyzygyPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr,
+     [](const Engine& e) { return e.syzygyPath.c_str(); }, SetSyzygy},
     {"SyzygyProbeDepth", OptionSpin, OfferXboard | OfferUci, 1, MaxSyzygyProbeDepth,
-     [] { return int(syzygySettings.probeDepth); }, nullptr, SetSyzygyProbeDepth},
-    {"Syzygy50MoveRule", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(syzygySettings.rule50); },
-     nullptr, SetSyzygyRule50},
+     [](const Engine&) { return int(syzygySettings.probeDepth); }, nullptr, SetSyzygyProbeDepth},
+    {"Syzygy50MoveRule", OptionCheck, OfferXboard | OfferUci, 0, 1,
+     [](const Engine&) { return int(syzygySettings.rule50); }, nullptr, SetSyzygyRule50},
     {"SyzygyProbeLimit", OptionSpin, OfferXboard | OfferUci, 0, SyzygyMaxTableMen,
-     [] { return int(syzygySettings.probeLimit); }, nullptr, SetSyzygyProbeLimit},
-    {"Move Overhead", OptionSpin, OfferXboard | OfferUci, 0, MaxMoveOverhead, [] { return gameClock.moveOverhead; }, nullptr,
-     SetMoveOverhead},
-    {"Ponder", OptionCheck, OfferUci, 0, 1, [] { return int(ponderOption); }, nullptr, SetPonder},
+     [](const Engine&) { return int(syzygySettings.probeLimit); }, nullptr, SetSyzygyProbeLimit},
+    {"Move Overhead", OptionSpin, OfferXboard | OfferUci, 0, MaxMoveOverhead,
+     [](const Engine& e) { return e.clock.moveOverhead; }, nullptr, SetMoveOverhead},
+    {"Ponder", OptionCheck, OfferUci, 0, 1, [](const Engine& e) { return int(e.ponderOption); }, nullptr, SetPonder},
     {"Clear Hash", OptionButton, OfferXboard | OfferUci, 0, 0, nullptr, nullptr, ClearHash},
-    {"MultiPV", OptionSpin, OfferXboard | OfferUci, 1, MaxSearchLines, [] { return multiPV; }, nullptr, SetLines},
+    {"MultiPV", OptionSpin, OfferXboard | OfferUci, 1, MaxSearchLines, [](const Engine& e) { return e.lines; }, nullptr,
+     SetLines},
     // xboard has its own way to Chess960: the variant command.
-    {"UCI_Chess960", OptionCheck, OfferUci, 0, 1, [] { return int(uciChess960); }, nullptr, SetChess960},
-    {"UCI_LimitStrength", OptionCheck, OfferXboard | OfferUci, 0, 1, [] { return int(strengthSetting.limited); },
-     nullptr, SetLimitStrength},
-    {"UCI_Elo", OptionSpin, OfferXboard | OfferUci, MinElo, MaxElo, [] { return strengthSetting.elo; }, nullptr, SetElo,
-     true},
-    {"Strength Seed", OptionSpin, OfferXboard | OfferUci, 0, INT_MAX, [] { return int(strengthSetting.seed); },
-     nullptr, SetStrengthSeed},
+    {"UCI_Chess960", OptionCheck, OfferUci, 0, 1, [](const Engine& e) { return int(e.uciChess960); }, nullptr,
+     SetChess960},
+    {"UCI_LimitStrength", OptionCheck, OfferXboard | OfferUci, 0, 1,
+     [](const Engine& e) { return int(e.strength.limited); }, nullptr, SetLimitStrength},
+    {"UCI_Elo", OptionSpin, OfferXboard | OfferUci, MinElo, MaxElo, [](const Engine& e) { return e.strength.elo; },
+     nullptr, SetElo, true},
+    {"Strength Seed", OptionSpin, OfferXboard | OfferUci, 0, INT_MAX,
+     [](const Engine& e) { return int(e.strength.seed); }, nullptr, SetStrengthSeed},
     {nullptr, OptionButton, 0, 0, 0, nullptr, nullptr, nullptr},
 };
 
@@ -177,17 +181,17 @@ const EngineOption* FindOption(const char* name, bool ignoreCase) {
     return nullptr;
 }
 
-const char* ApplyOptionText(const char* text) {
+const char* ApplyOptionText(Engine& engine, const char* text) {
     const char* equals = strchr(text, '=');
     std::string name(text, equals ? equals - text : strlen(text));
     while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
     const EngineOption* o = FindOption(name.c_str(), false);
     if (!o) return "unknown option";
     if (!equals && o->kind != OptionButton) return "no value";
-    return ApplyOption(*o, equals ? equals + 1 : nullptr);
+    return ApplyOption(engine, *o, equals ? equals + 1 : nullptr);
 }
 
-const char* ApplyOption(const EngineOption& option, const char* value) {
+const char* ApplyOption(Engine& engine, const EngineOption& option, const char* value) {
     int number = 0;
     switch (option.kind) {
         case OptionSpin:
@@ -202,19 +206,19 @@ const char* ApplyOption(const EngineOption& option, const char* value) {
             } else if (const char* error = ReadNumber(value, option.low, option.high, &number)) {
                 return error;
             }
-            return option.set(number, nullptr);
+            return option.set(engine, number, nullptr);
         case OptionCheck:
             if (value && (strcmp(value, "1") == 0 || strcasecmp(value, "true") == 0))
                 number = 1;
             else if (!value || (strcmp(value, "0") != 0 && strcasecmp(value, "false") != 0))
                 return "not 0 or 1";
-            return option.set(number, nullptr);
+            return option.set(engine, number, nullptr);
         case OptionString:
         case OptionFile:
         case OptionPath:
-            return option.set(0, value ? value : "");
+            return option.set(engine, 0, value ? value : "");
         case OptionButton:
-            return option.set(0, nullptr);
+            return option.set(engine, 0, nullptr);
     }
     return nullptr;
 }

@@ -4,10 +4,12 @@
 // "setoption". A new setting is one more row in engineOptions (options.cpp).
 //
 //   for (const EngineOption* o = engineOptions; o->name; o++)
-//       if (o->offers & OfferUci) ... o->kind, OptionNumber(*o), OptionText(*o), o->low, o->high
+//       if (o->offers & OfferUci) ... o->kind, o->number(engine), o->text(engine), o->low, o->high
 //   if (const EngineOption* o = FindOption(name, false))
-//       if (const char* error = ApplyOption(*o, value)) ... report the error
+//       if (const char* error = ApplyOption(engine, *o, value)) ... report the error
 #pragma once
+
+struct Engine;
 
 // A file is a string to UCI and a file chooser to xboard; a path, a directory chooser.
 enum OptionKind { OptionSpin, OptionCheck, OptionString, OptionFile, OptionPath, OptionButton };
@@ -22,12 +24,13 @@ struct EngineOption {
     OptionKind kind;
     unsigned offers;
     int low, high;  // the range of a spin
-    // The current value: number for spin and check (0 or 1), text for string and path.
-    int (*number)();
-    const char* (*text)();
+    // The engine's current value: number for spin and check (0 or 1), text
+    // for string and path.
+    int (*number)(const Engine& engine);
+    const char* (*text)(const Engine& engine);
     // Applies a value already checked against kind and range (a button's is
-    // ignored); an error text, or nullptr when it took effect.
-    const char* (*set)(int number, const char* text);
+    // ignored) to the engine; an error text, or nullptr when it took effect.
+    const char* (*set)(Engine& engine, int number, const char* text);
     // A spin value beyond the range is taken as the nearest end, and said
     // so, instead of being refused.
     bool clamps = false;
@@ -42,8 +45,8 @@ const EngineOption* FindOption(const char* name, bool ignoreCase);
 // a check, any text (blanks kept) for a string or path, nothing for a
 // button. An error text when the value is refused (nothing changed), else
 // nullptr; a clamped spin prints the value it takes.
-const char* ApplyOption(const EngineOption& option, const char* value);
+const char* ApplyOption(Engine& engine, const EngineOption& option, const char* value);
 // Applies "NAME=VALUE" (a button: its name alone), as xboard's option
 // command and the console's write it; an error text when the name is
 // unknown, the value missing or refused, else nullptr.
-const char* ApplyOptionText(const char* text);
+const char* ApplyOptionText(Engine& engine, const char* text);

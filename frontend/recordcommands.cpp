@@ -8,15 +8,15 @@
 #include "book/learning.h"
 #include "book/polyglot.h"
 #include "frontend/handlers.h"
-#include "frontend/input.h"
+#include "frontend/searchinput.h"
 #include "base/output.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "records/eco.h"
 #include "records/epdtest.h"
 #include "records/pgnread.h"
 #include "records/pgnwrite.h"
 
-void HandleLoad(char* argument) {
+void HandleLoad(Engine& engine, char* argument) {
     if (!argument) {
         Print(0, "Usage: load <filename>\n");
         return;
@@ -28,33 +28,33 @@ void HandleLoad(char* argument) {
         return;
     }
     p->BookMisses[White] = p->BookMisses[Black] = 0;
-    FreePosition(currentPosition);
-    currentPosition = p;
+    FreePosition(engine.game);
+    engine.game = p;
 }
 
-void HandleSave(char* argument) {
+void HandleSave(Engine& engine, char* argument) {
     if (!argument) {
         Print(0, "Usage: save <filename>\n");
         return;
     }
-    SaveGame(currentPosition, argument, CurrentPlayers());
+    SaveGame(engine.game, argument, engine.Players());
 }
 
-void HandleShowEco(char*) {
+void HandleShowEco(Engine& engine, char*) {
     char text[EcoTextSize] = "";
-    GameEcoCode(currentPosition, text);
+    GameEcoCode(engine.game, text);
     Print(0, "Eco code is %s\n", text);
 }
 
-void HandleBuildEco(char* argument) { BuildEcoDatabase(argument); }
+void HandleBuildEco(Engine&, char* argument) { BuildEcoDatabase(argument); }
 
-void HandleBook(char*) { ShowOpeningMoves(currentPosition); }
+void HandleBook(Engine& engine, char*) { ShowOpeningMoves(engine.game); }
 
-void HandleBookup(char* argument) { BuildBook(argument, 0); }
+void HandleBookup(Engine&, char* argument) { BuildBook(argument, 0); }
 
-void HandlePrefs(char* argument) { LoadPreferences(argument); }
+void HandlePrefs(Engine&, char* argument) { LoadPreferences(argument); }
 
-void HandleFlatten(char* argument) {
+void HandleFlatten(Engine&, char* argument) {
     if (!argument) {
         Print(0, "Usage: flatten <count>\n");
         return;
@@ -64,9 +64,9 @@ void HandleFlatten(char* argument) {
 }
 
 // Test suites and annotation come with the EPD work.
-void HandleTest(char* argument) { RunTestSuite(argument, NewSearchRequest(ModeNormal)); }
+void HandleTest(Engine& engine, char* argument) { RunTestSuite(argument, engine.NewSearchRequest(ModeNormal)); }
 
-void HandleAnno(char* argument) {
+void HandleAnno(Engine& engine, char* argument) {
     char* cursor = argument;
     char* file = NextToken(" \n\r", &cursor);
     if (!file) {
@@ -75,5 +75,5 @@ void HandleAnno(char* argument) {
     }
     char* side = NextToken(" \n\r", &cursor);
     int sides = side && strcmp(side, "w") == 0 ? White : side && strcmp(side, "b") == 0 ? Black : 2;
-    AnnotateGames(file, sides, NextToken(" \n\r", &cursor), NewSearchRequest(ModeNormal));
+    AnnotateGames(file, sides, NextToken(" \n\r", &cursor), engine.NewSearchRequest(ModeNormal));
 }

@@ -8,10 +8,10 @@
 
 #include "base/text.h"
 #include "frontend/handlers.h"
-#include "frontend/input.h"
+#include "frontend/searchinput.h"
 #include "frontend/options.h"
 #include "base/output.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "frontend/xboard.h"
 #include "search/control.h"
 #include "strength/strength.h"
@@ -48,16 +48,16 @@ int ReadControlMoves(const char* text) {
 // xboard's "level MPS BASE INC"; BASE is minutes or minutes:seconds, INC
 // seconds. A line without a base time names no time control and is
 // ignored; a missing increment is 0.
-void XboardLevel(char* w1, char* w2, char* w3) {
+void XboardLevel(GameClock& clock, char* w1, char* w2, char* w3) {
     if (!w1 || !w2) return;
     long long base = 60LL * TextToInt(w2, 0, MaxMinutes);
     if (const char* colon = strchr(w2, ':')) base += TextToInt(colon + 1, 0, MaxSeconds);
     long long inc = w3 ? std::max(SecondsText(w3), 0LL) : 0;
-    gameClock.SetLevel(TextToInt(w1, 0, MaxMoves), 1000LL * Clamp(base, 0, MaxSeconds), inc);
+    clock.SetLevel(TextToInt(w1, 0, MaxMoves), 1000LL * Clamp(base, 0, MaxSeconds), inc);
 }
 
 // The console form "M/T[+I] [M2/T2]"; a malformed one changes nothing.
-void ConsoleLevel(char* w1, char* w2) {
+void ConsoleLevel(GameClock& clock, char* w1, char* w2) {
     char* cursor = w1;
     char* m = NextToken("/+ \t\n\r", &cursor);
     if (!m) return;
@@ -82,7 +82,7 @@ void ConsoleLevel(char* w1, char* w2) {
     Print(0, "Timecontrol is ");
     if (fixed) {
         Print(0, "%d seconds/move fixed time\n", time);
-        gameClock.SetFixedTime(1000LL * time);
+        clock.SetFixedTime(1000LL * time);
     } else {
         if (moves == 0)
             Print(0, "all ");
@@ -92,15 +92,15 @@ void ConsoleLevel(char* w1, char* w2) {
             Print(0, "moves in %d mins + %d secs Increment\n", time, inc);
         else
             Print(0, "moves in %d mins\n", time);
-        gameClock.SetLevel(moves, 60000LL * time, 1000LL * inc);
+        clock.SetLevel(moves, 60000LL * time, 1000LL * inc);
     }
-    gameClock.SetSecondControl(moves2, 60000LL * minutes2);
-    if (gameClock.secondControlPending) {
+    clock.SetSecondControl(moves2, 60000LL * minutes2);
+    if (clock.secondControlPending) {
         Print(0, "Second Timecontrol is ");
-        if (gameClock.secondMoves == 0)
+        if (clock.secondMoves == 0)
             Print(0, "all ");
         else
-            Print(0, "%d ", gameClock.secondMoves);
+            Print(0, "%d ", clock.secondMoves);
         Print(0, "moves in %d mins\n", minutes2);
     }
 }
@@ -110,72 +110,72 @@ long long ClockText(const char* text) { return 10LL * TextToInt(text, -100 * Max
 
 }  // namespace
 
-void HandleGo(char*) {
-    forceMode = false;
-    engineState = StateEngineMove;
+void HandleGo(Engine& engine, char*) {
+    engine.forceMode = false;
+    engine.state = StateEngineMove;
 }
 
-void HandleMoveNow(char*) { abortSearch = 1; }
+void HandleMoveNow(Engine&, char*) { abortSearch = 1; }
 
-void HandleForce(char*) {
-    forceMode = true;
+void HandleForce(Engine& engine, char*) {
+    engine.forceMode = true;
     abortSearch = 1;
 }
 
-void HandleEasy(char*) { easyMode = true; }
-void HandleHard(char*) { easyMode = false; }
-void HandlePost(char*) { postMode = true; }
-void HandleNopost(char*) { postMode = false; }
-void HandleAnalyze(char*) { engineState = StateAnalyze; }
-void HandleExit(char*) { engineState = StateInput; }
+void HandleEasy(Engine& engine, char*) { engine.easyMode = true; }
+void HandleHard(Engine& engine, char*) { engine.easyMode = false; }
+void HandlePost(Engine& engine, char*) { engine.post = true; }
+void HandleNopost(Engine& engine, char*) { engine.post = false; }
+void HandleAnalyze(Engine& engine, char*) { engine.state = StateAnalyze; }
+void HandleExit(Engine& engine, char*) { engine.state = StateInput; }
 
-void HandleLevel(char* argument) {
+void HandleLevel(Engine& engine, char* argument) {
     char* cursor = argument;
     char* w1 = NextToken(" \t", &cursor);
     char* w2 = NextToken(" \t", &cursor);
     char* w3 = NextToken(" \t", &cursor);
-    if (xboardMode)
-        XboardLevel(w1, w2, w3);
+    if (engine.xboardMode)
+        XboardLevel(engine.clock, w1, w2, w3);
     else if (w1)
-        ConsoleLevel(w1, w2);
+        ConsoleLevel(engine.clock, w1, w2);
 }
 
-void HandleTime(char* argument) {
-    if (argument) gameClock.SetEngineClock(ClockText(argument));
+void HandleTime(Engine& engine, char* argument) {
+    if (argument) engine.clock.SetEngineClock(ClockText(argument));
 }
 
-void HandleOtim(char* argument) {
-    if (argument) gameClock.SetOpponentClock(ClockText(argument));
+void HandleOtim(Engine& engine, char* argument) {
+    if (argument) engine.clock.SetOpponentClock(ClockText(argument));
 }
 
-void HandleSt(char* argument) {
-    if (argument) gameClock.SetFixedTime(std::max(SecondsText(argument), 0LL));
+void HandleSt(Engine& engine, char* argument) {
+    if (argument) engine.clock.SetFixedTime(std::max(SecondsText(argument), 0LL));
 }
 
-void HandleXboard(char*) {
-    EnterXboardMode();
+void HandleXboard(Engine& engine, char*) {
+    EnterXboardMode(engine);
     signal(SIGINT, SIG_IGN);
 }
 
-void HandleStrength(char* argument) {
+void HandleStrength(Engine& engine, char* argument) {
     char* cursor = argument;
     const char* elo = NextToken(" \t", &cursor);
     const char* seed = NextToken(" \t", &cursor);
     if (elo && strcmp(elo, "off") == 0 && !seed) {
-        strengthSetting.limited = false;
+        engine.strength.limited = false;
     } else if (elo) {
         int value;
-        if (!ReadInt(elo, INT_MIN, INT_MAX, &value) || ApplyOption(*FindOption("UCI_Elo", false), elo) ||
-            (seed && ApplyOption(*FindOption("Strength Seed", false), seed))) {
+        if (!ReadInt(elo, INT_MIN, INT_MAX, &value) || ApplyOption(engine, *FindOption("UCI_Elo", false), elo) ||
+            (seed && ApplyOption(engine, *FindOption("Strength Seed", false), seed))) {
             Print(0, "Usage: strength [off | ELO [SEED]] (ELO from %d to %d)\n", MinElo, MaxElo);
             return;
         }
-        strengthSetting.limited = true;
+        engine.strength.limited = true;
     }
-    if (!strengthSetting.limited)
+    if (!engine.strength.limited)
         Print(0, "Strength: full\n");
-    else if (strengthSetting.seed)
-        Print(0, "Strength: %d Elo, seed %u\n", strengthSetting.elo, strengthSetting.seed);
+    else if (engine.strength.seed)
+        Print(0, "Strength: %d Elo, seed %u\n", engine.strength.elo, engine.strength.seed);
     else
-        Print(0, "Strength: %d Elo\n", strengthSetting.elo);
+        Print(0, "Strength: %d Elo\n", engine.strength.elo);
 }

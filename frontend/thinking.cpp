@@ -9,7 +9,6 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "base/output.h"
-#include "frontend/state.h"
 #include "search/control.h"
 #include "search/scores.h"
 
@@ -135,9 +134,9 @@ std::string PostedPv(const char* pv) {
     return line;
 }
 
-void PrintThinking(const char* pv, int score, unsigned time, int depth, long long nodes, int line) {
+void PrintThinking(bool post, const char* pv, int score, unsigned time, int depth, long long nodes, int line) {
     PrintThinkingLine(pv, score, time, depth, line);
-    if (!postMode) return;
+    if (!post) return;
     int centipawns = std::clamp(score / 10, -9999, 9999);
     SendNoLog("%d %d %u %lld %s\n", depth, centipawns, time, nodes, PostedPv(pv).c_str());
 }
@@ -150,14 +149,14 @@ void PrintRootNote(int depth, unsigned time, const char* mark, const char* move,
     Print(1, "%2d  %s     %s  %s%s\n", depth, TimeText(time), mark, LineMark(line).c_str(), move);
 }
 
-void PrintFailLow(int depth, unsigned time, long long nodes, const char* move, int line) {
+void PrintFailLow(bool post, int depth, unsigned time, long long nodes, const char* move, int line) {
     PrintRootNote(depth, time, "---", move, line);
-    if (postMode) SendNoLog("%d 0 %u %lld %s?\n", depth, time, nodes, move);
+    if (post) SendNoLog("%d 0 %u %lld %s?\n", depth, time, nodes, move);
 }
 
-void PrintFailHigh(int depth, unsigned time, long long nodes, const char* move, int line) {
+void PrintFailHigh(bool post, int depth, unsigned time, long long nodes, const char* move, int line) {
     PrintRootNote(depth, time, "+++", move, line);
-    if (postMode) SendNoLog("%d 0 %u %lld %s!\n", depth, time, nodes, move);
+    if (post) SendNoLog("%d 0 %u %lld %s!\n", depth, time, nodes, move);
 }
 
 void PrintStatistics(const SearchStatistics& s) {
@@ -184,21 +183,23 @@ void ConsoleProgress(Position* root, int depth, unsigned time, int index, int co
     PrintProgress(depth, time, index, count, NumberedMove(root, move));
 }
 
-namespace {
+void ConsoleReport::Started() const { ConsoleSearchStart(); }
 
-void ReportLine(const ThinkingLine& l) {
+void ConsoleReport::Progress(Position* root, int depth, unsigned time, int index, int count, int move) const {
+    ConsoleProgress(root, depth, time, index, count, move);
+}
+
+void ConsoleReport::Line(const ThinkingLine& l) const {
     switch (l.bound) {
         case BoundExact: {
             int whiteScore = l.root->ToMove == White ? l.score : -l.score;
-            PrintThinking(PvText(l.root, l.pv, l.pvLength, l.pvEndsIllegal), whiteScore, l.time, l.depth, l.nodes,
-                          l.line);
+            PrintThinking(post, PvText(l.root, l.pv, l.pvLength, l.pvEndsIllegal), whiteScore, l.time, l.depth,
+                          l.nodes, l.line);
             break;
         }
-        case BoundLower: PrintFailHigh(l.depth, l.time, l.nodes, NumberedMove(l.root, l.pv[0]), l.line); break;
-        case BoundUpper: PrintFailLow(l.depth, l.time, l.nodes, NumberedMove(l.root, l.pv[0]), l.line); break;
+        case BoundLower: PrintFailHigh(post, l.depth, l.time, l.nodes, NumberedMove(l.root, l.pv[0]), l.line); break;
+        case BoundUpper: PrintFailLow(post, l.depth, l.time, l.nodes, NumberedMove(l.root, l.pv[0]), l.line); break;
     }
 }
 
-}  // namespace
-
-const SearchReporter ConsoleReporter = {ConsoleSearchStart, ConsoleProgress, ReportLine, PrintStatistics, false};
+void ConsoleReport::Finished(const SearchStatistics& statistics) const { PrintStatistics(statistics); }

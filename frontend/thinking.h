@@ -21,11 +21,11 @@ const char* PvText(Position* root, const int* moves, int length, bool endsIllega
 // Prints a principal variation wrapped at column 79, continuation lines
 // indented by 20 blanks.
 void PrintPV(const char* pv);
-// One thinking line (score from White's view), and its one-line interface
-// form when postMode is set. A search of several lines gives the console
-// line the number of its line before the variation ("[2] 12. Nf3 ..."); the
+// One thinking line (score from White's view), and with post its one-line
+// interface form. A search of several lines gives the console line the
+// number of its line before the variation ("[2] 12. Nf3 ..."); the
 // interface form stays as it is. line 0: a search of one line.
-void PrintThinking(const char* pv, int score, unsigned time, int depth, long long nodes, int line = 0);
+void PrintThinking(bool post, const char* pv, int score, unsigned time, int depth, long long nodes, int line = 0);
 // The console's thinking line alone.
 void PrintThinkingLine(const char* pv, int score, unsigned time, int depth, int line = 0);
 // A principal variation as a one-line interface form carries it: at most 80
@@ -34,9 +34,9 @@ std::string PostedPv(const char* pv);
 // The overwritten progress line before a root move is searched.
 void PrintProgress(int depth, unsigned time, int index, int count, const char* move);
 // The notes of a first root move failing low and of a later one failing
-// high; line as for PrintThinking.
-void PrintFailLow(int depth, unsigned time, long long nodes, const char* move, int line = 0);
-void PrintFailHigh(int depth, unsigned time, long long nodes, const char* move, int line = 0);
+// high; post and line as for PrintThinking.
+void PrintFailLow(bool post, int depth, unsigned time, long long nodes, const char* move, int line = 0);
+void PrintFailHigh(bool post, int depth, unsigned time, long long nodes, const char* move, int line = 0);
 // The console's part of those notes alone; mark is "---" or "+++".
 void PrintRootNote(int depth, unsigned time, const char* mark, const char* move, int line = 0);
 
@@ -47,5 +47,16 @@ void ConsoleSearchStart();
 void ConsoleProgress(Position* root, int depth, unsigned time, int index, int count, int move);
 
 // The console's report of a search: the lines above, with scores from
-// White's view, and the one-line forms for an interface when postMode is set.
-extern const SearchReporter ConsoleReporter;
+// White's view, and the one-line forms for an interface while post (the
+// engine's post mode) is set.
+class ConsoleReport final : public SearchReporter {
+public:
+    explicit constexpr ConsoleReport(const bool& postMode) : SearchReporter(false), post(postMode) {}
+    void Started() const override;
+    void Progress(Position* root, int depth, unsigned time, int index, int count, int move) const override;
+    void Line(const ThinkingLine& line) const override;
+    void Finished(const SearchStatistics& statistics) const override;
+
+private:
+    const bool& post;
+};

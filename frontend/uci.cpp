@@ -12,9 +12,8 @@
 #include "board/notation.h"
 #include "board/perft.h"
 #include "book/polyglot.h"
-#include "frontend/input.h"
 #include "frontend/options.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "frontend/ucireport.h"
 #include "search/driver.h"
 #include "search/running.h"
@@ -33,18 +32,27 @@ constexpr int BookMissLimit = 3;
 
 using Words = std::vector<std::string>;
 
-// The position of the last good "position" command; none before it.
-Position* game = nullptr;
-// Whether game was reached from the initial position (the book plays only there).
-bool gameFromStart = false;
-int bookMisses[2] = {0, 0};
+// A UCI session on an engine: its position, its book counts, and what
+// happened while a "go" ran. It is its searches' input poll: while one
+// runs, it reads every waiting line.
+struct UciSession final : SearchInput {
+    explicit UciSession(Engine& owner) : engine(owner) {}
+    ~UciSession() { FreePosition(game); }
+    int Poll(RunningSearch& search) override;
 
-// What happened while a "go" ran.
-bool stopRequested = false;
-bool ponderHitSeen = false;
-bool quitRequested = false;
-// A command that came during a search: it ended the search and runs after it.
-std::string pendingLine;
+    Engine& engine;
+    // The position of the last good "position" command; none before it.
+    Position* game = nullptr;
+    // Whether game was reached from the initial position (the book plays only there).
+    bool gameFromStart = false;
+    int bookMisses[2] = {0, 0};
+    bool stopRequested = false;
+    bool ponderHitSeen = false;
+    bool quitRequested = false;
+    // A command that came during a search: it ended the search and runs after it.
+    std::string pendingLine;
+    char line[UciLineSize];
+};
 
 Words SplitWords(const char* line) {
     Words words;
@@ -88,18 +96,18 @@ bool ReadNumber(const std::string& word, long long low, long long high, long lon
 }
 
 // The option line of a row of the options table (a file or path is a string to UCI).
-void SendOption(const EngineOption& o) {
+void SendOption(const Engine& engine, const EngineOption& o) {
     switch (o.kind) {
         case OptionSpin:
-            SendUci("option name %s type spin default %d min %d max %d", o.name, o.number(), o.low, o.high);
+            SendUci("option name %s type spin default %d min %d max %d", o.name, o.number(engine), o.low, o.high);
             break;
         case OptionCheck:
-            SendUci("option name %s type check default %s", o.name, o.number() ? "true" : "false");
+            SendUci("option name %s type check default %s", o.name, o.number(engine) ? "true" : "false");
             break;
         case OptionString:
         case OptionFile:
         case OptionPath: {
-            const char* text = o.text();
+            const char* text = o.text(engine);
             SendUci("option name %s type string default %s", o.name, *text ? text : "<empty>");
             break;
         }
@@ -109,30 +117,30 @@ void SendOption(const EngineOption& o) {
     }
 }
 
-void SendIdentity() {
+void SendIdentity(const Engine& engine) {
     SendUci("id name %s", EngineName);
     SendUci("id author the Kiv developers");
     for (const EngineOption* o = engineOptions; o->name; o++)
-        if (o->offers & OfferUci) SendOption(*o);
+        if (o->offers & OfferUci) SendOption(engine, *o);
     SendUci("uciok");
 }
 
 // ---- The commands. Each gets the words after its name.
 
-bool HandleIdentify(const Words&, size_t) {
-    SendIdentity();
+bool HandleIdentify(UciSession& s, const Words&, size_t) {
+    SendIdentity(s.engine);
     return true;
 }
 
-bool HandleIsReady(const Words&, size_t) {
+bool HandleIsReady(UciSession&, const Words&, size_t) {
     SendUci("readyok");
     return true;
 }
 
-bool HandleQuiet(const Words&, size_t) { return true; }
+bool HandleQuiet(UciSession&, const Words&, size_t) { return true; }
 
 // setoption name NAME [value VALUE]: names and values may hold blanks.
-bool HandleSetOption(const Words& words, size_t at) {
+bool HandleSetOption(UciSession& s, const Words& words, size_t at) {
     size_t end = words.size(), valueAt = at + 1;
     while (valueAt < end && words[valueAt] != "value") valueAt++;
     if (at >= end || words[at] != "name" || valueAt == at + 1) {
@@ -149,37 +157,37 @@ bool HandleSetOption(const Words& words, size_t at) {
     std::string value = JoinWords(words, valueAt + 1, end);
     // UCI writes an empty string as <empty>.
     if (value == "<empty>") value.clear();
-    if (const char* error = ApplyOption(*o, valued ? value.c_str() : nullptr))
+    if (const char* error = ApplyOption(s.engine, *o, valued ? value.c_str() : nullptr))
         SendUci("info string error: option %s: %s; unchanged", o->name, error);
     return true;
 }
 
-bool HandleNewGame(const Words&, size_t) {
-    bookMisses[White] = bookMisses[Black] = 0;
+bool HandleNewGame(UciSession& s, const Words&, size_t) {
+    s.bookMisses[White] = s.bookMisses[Black] = 0;
     return true;
 }
 
 // position startpos|fen FEN [moves M...]: all or nothing.
-bool HandlePosition(const Words& words, size_t at) {
+bool HandlePosition(UciSession& s, const Words& words, size_t at) {
     size_t end = words.size();
     Position* p = nullptr;
     bool fromStart = false;
     if (at < end && words[at] == "startpos") {
-        p = NewPosition(InitialFen, uciChess960);
+        p = NewPosition(InitialFen, s.engine.uciChess960);
         fromStart = true;
         at++;
     } else if (at < end && words[at] == "fen") {
         size_t fenEnd = at + 1;
         while (fenEnd < end && words[fenEnd] != "moves") fenEnd++;
         std::string fen = JoinWords(words, at + 1, fenEnd);
-        if (const char* error = FenError(fen.c_str(), uciChess960)) {
+        if (const char* error = FenError(fen.c_str(), s.engine.uciChess960)) {
             // A Chess960 position sent without the option on says so.
-            bool chess960 = !uciChess960 && !FenError(fen.c_str(), true);
+            bool chess960 = !s.engine.uciChess960 && !FenError(fen.c_str(), true);
             SendUci("info string error: illegal FEN (%s%s): %s; the position is unchanged", error,
                     chess960 ? "; a Chess960 position needs UCI_Chess960 set to true" : "", fen.c_str());
             return true;
         }
-        p = NewPosition(fen.c_str(), uciChess960);
+        p = NewPosition(fen.c_str(), s.engine.uciChess960);
         at = fenEnd;
     } else {
         SendUci("info string error: position needs startpos or fen; the position is unchanged");
@@ -195,17 +203,17 @@ bool HandlePosition(const Words& words, size_t at) {
         int move = p->Ply < MaxGamePly ? ParseUciMove(p, words[i]) : 0;
         if (!move) {
             SendUci("info string error: %s (move %zu of the list) is %s; the position is unchanged", words[i].c_str(),
-                    i - at, p->Ply < MaxGamePly ? "not a legal move" : "beyond the longest game Kiv keeps");
+                    i - at, p->Ply < MaxGamePly ? "not a legal move" : "beyond the longest s.game Kiv keeps");
             FreePosition(p);
             return true;
         }
         MakeMove(p, move);
     }
-    // A game from the start that does not go on from the last one is a new one.
-    if (fromStart && (!gameFromStart || !game || p->Ply < game->Ply)) bookMisses[White] = bookMisses[Black] = 0;
-    FreePosition(game);
-    game = p;
-    gameFromStart = fromStart;
+    // A s.game from the start that does not go on from the last one is a new one.
+    if (fromStart && (!s.gameFromStart || !s.game || p->Ply < s.game->Ply)) s.bookMisses[White] = s.bookMisses[Black] = 0;
+    FreePosition(s.game);
+    s.game = p;
+    s.gameFromStart = fromStart;
     return true;
 }
 
@@ -229,7 +237,7 @@ bool IsGoWord(const std::string& word) {
     return false;
 }
 
-GoRequest ReadGo(const Words& words, size_t at) {
+GoRequest ReadGo(UciSession& s, const Words& words, size_t at) {
     GoRequest go;
     constexpr long long Big = 1LL << 40;
     // Clocks may be overdrawn; the clock code makes any time safe.
@@ -258,7 +266,7 @@ GoRequest ReadGo(const Words& words, size_t at) {
         } else if (word == "searchmoves") {
             while (i + 1 < words.size() && !IsGoWord(words[i + 1])) {
                 const std::string& text = words[++i];
-                if (int move = ParseUciMove(game, text))
+                if (int move = ParseUciMove(s.game, text))
                     go.searchMoves.push_back(move);
                 else
                     SendUci("info string error: searchmoves: %s is not a legal move; left out", text.c_str());
@@ -291,16 +299,16 @@ GoRequest ReadGo(const Words& words, size_t at) {
 // sent without a clock or a move time is the only bound: what UCI does not
 // send does not bound the search. A go with nothing at all searches on the
 // clocks last set.
-SearchRequest SearchFor(const GoRequest& go) {
+SearchRequest SearchFor(UciSession& s, const GoRequest& go) {
     bool clocks = go.timed[White] || go.timed[Black];
     if (clocks) {
         // A clock not sent is taken to read as the other.
         long long white = go.timed[White] ? go.time[White] : go.time[Black];
         long long black = go.timed[Black] ? go.time[Black] : go.time[White];
-        gameClock.SetClocks(game->ToMove, white, black, go.increment[White], go.increment[Black],
+        s.engine.clock.SetClocks(s.game->ToMove, white, black, go.increment[White], go.increment[Black],
                             static_cast<int>(go.movesToGo));
     }
-    SearchRequest request = NewSearchRequest(go.ponder ? ModePonder : go.infinite ? ModeAnalyze : ModeNormal);
+    SearchRequest request = s.engine.NewSearchRequest(go.ponder ? ModePonder : go.infinite ? ModeAnalyze : ModeNormal);
     SearchLimits& limits = request.limits;
     limits = SearchLimits{};
     limits.depth = static_cast<int>(go.depth);
@@ -316,19 +324,19 @@ SearchRequest SearchFor(const GoRequest& go) {
     return request;
 }
 
-// The book's move for the game, when the book may play it.
-int BookMove(const GoRequest& go) {
+// The book's move for the s.game, when the book may play it.
+int BookMove(UciSession& s, const GoRequest& go) {
     bool analysis = go.infinite || go.depth || go.nodes || go.mate || !go.searchMoves.empty();
-    int side = game->ToMove;
-    if (!bookEnabled || !gameFromStart || analysis || bookMisses[side] >= BookMissLimit) return 0;
-    int move = ChooseOpeningMove(game);
-    bookMisses[side] = move ? 0 : bookMisses[side] + 1;
+    int side = s.game->ToMove;
+    if (!s.engine.bookEnabled || !s.gameFromStart || analysis || s.bookMisses[side] >= BookMissLimit) return 0;
+    int move = ChooseOpeningMove(s.game);
+    s.bookMisses[side] = move ? 0 : s.bookMisses[side] + 1;
     return move;
 }
 
 // The reply to expect after move: from the search, else from the table.
-int PonderReply(int move, int searchReply) {
-    Position* p = CopyPosition(game);
+int PonderReply(UciSession& s, int move, int searchReply) {
+    Position* p = CopyPosition(s.game);
     int reply = searchReply;
     MakeMove(p, move);
     if (!IsLegal(p, reply)) {
@@ -342,75 +350,75 @@ int PonderReply(int move, int searchReply) {
 }
 
 // The bestmove of a search on a board without a legal move: mate or stalemate.
-void ReportNoMove() {
-    if (InCheck(game, game->ToMove))
+void ReportNoMove(UciSession& s) {
+    if (InCheck(s.game, s.game->ToMove))
         SendUci("info depth 0 score mate 0");
     else
         SendUci("info depth 0 score cp 0");
 }
 
-void WaitForStop();
+void WaitForStop(UciSession& s);
 
 // go perft N: the leaves under each move and their sum, in the form move
 // generators are tested with ("e2e4: 20", an empty line, "Nodes searched: N").
-void Divide(const Words& words, size_t at) {
+void Divide(UciSession& s, const Words& words, size_t at) {
     long long depth = 0;
     if (at + 1 != words.size() || !ReadNumber(words[at], 1, MaxUciPerftDepth, &depth) ||
-        std::to_string(depth) != words[at] || game->Ply + depth >= GameLogSize) {
+        std::to_string(depth) != words[at] || s.game->Ply + depth >= GameLogSize) {
         SendUci("info string error: go perft needs one depth, 1 to %d", MaxUciPerftDepth);
         return;
     }
     int moves[MaxMoves];
     uint64_t leaves[MaxMoves], total = 0;
-    int count = PerftByMove(game, static_cast<int>(depth), moves, leaves);
+    int count = PerftByMove(s.game, static_cast<int>(depth), moves, leaves);
     for (int i = 0; i < count; i++) {
-        SendUci("%s: %llu", UciMoveText(game, moves[i]).text, static_cast<unsigned long long>(leaves[i]));
+        SendUci("%s: %llu", UciMoveText(s.game, moves[i]).text, static_cast<unsigned long long>(leaves[i]));
         total += leaves[i];
     }
     SendUci("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
 }
 
-bool HandleGo(const Words& words, size_t at) {
-    if (!game) {
+bool HandleGo(UciSession& s, const Words& words, size_t at) {
+    if (!s.game) {
         SendUci("info string error: go without a position; send position startpos or position fen first");
         SendUci("bestmove 0000");
         return true;
     }
     if (at < words.size() && words[at] == "perft") {
-        Divide(words, at + 1);
+        Divide(s, words, at + 1);
         return true;
     }
-    GoRequest go = ReadGo(words, at);
-    stopRequested = ponderHitSeen = false;
-    SearchRequest request = SearchFor(go);
-    lastSearchMode = request.mode;
-    int move = BookMove(go);
+    GoRequest go = ReadGo(s, words, at);
+    s.stopRequested = s.ponderHitSeen = false;
+    SearchRequest request = SearchFor(s, go);
+    s.engine.lastSearchMode = request.mode;
+    int move = BookMove(s, go);
     int searchReply = 0;
     if (!move) {
-        SearchResult result = ThinkAtStrength(game, request);
-        lastSearchMode = result.mode;
+        SearchResult result = ThinkAtStrength(s.game, request, s.engine.strength);
+        s.engine.lastSearchMode = result.mode;
         move = result.bestMove;
         searchReply = result.ponderMove;
     }
-    if (!move && !quitRequested) ReportNoMove();
+    if (!move && !s.quitRequested) ReportNoMove(s);
     // An infinite or pondering search answers only when told to.
-    if ((go.infinite || (go.ponder && !ponderHitSeen)) && !stopRequested && !quitRequested) WaitForStop();
-    if (quitRequested) return false;
-    int reply = move ? PonderReply(move, searchReply) : 0;
+    if ((go.infinite || (go.ponder && !s.ponderHitSeen)) && !s.stopRequested && !s.quitRequested) WaitForStop(s);
+    if (s.quitRequested) return false;
+    int reply = move ? PonderReply(s, move, searchReply) : 0;
     if (reply)
-        SendUci("bestmove %s ponder %s", UciMoveText(game, move).text, UciMoveText(game, reply).text);
+        SendUci("bestmove %s ponder %s", UciMoveText(s.game, move).text, UciMoveText(s.game, reply).text);
     else
-        SendUci("bestmove %s", UciMoveText(game, move).text);
+        SendUci("bestmove %s", UciMoveText(s.game, move).text);
     return true;
 }
 
 struct UciCommand {
     const char* name;
-    bool (*run)(const Words& words, size_t at);  // false: the session ends
+    bool (*run)(UciSession& session, const Words& words, size_t at);  // false: the session ends
     bool duringSearch;                            // answered while a search runs
 };
 
-bool HandleQuit(const Words&, size_t) { return false; }
+bool HandleQuit(UciSession&, const Words&, size_t) { return false; }
 
 constexpr UciCommand UciCommands[] = {
     {"uci", HandleIdentify, false},
@@ -440,7 +448,7 @@ const UciCommand* FindCommand(const Words& words, size_t* at) {
 
 // A line read while a go runs (its search, or null once it has ended and
 // the go waits for its stop); true when the search must end.
-bool HandleSearchLine(const char* line, RunningSearch* search) {
+bool HandleSearchLine(UciSession& s, const char* line, RunningSearch* search) {
     Words words = SplitWords(line);
     size_t at;
     const UciCommand* c = FindCommand(words, &at);
@@ -450,76 +458,74 @@ bool HandleSearchLine(const char* line, RunningSearch* search) {
     }
     std::string name = c->name;
     if (name == "stop") {
-        stopRequested = true;
+        s.stopRequested = true;
         return true;
     }
     if (name == "quit") {
-        quitRequested = true;
+        s.quitRequested = true;
         return true;
     }
     if (name == "ponderhit") {
-        if ((search ? search->Mode() : lastSearchMode) != ModePonder) return false;
-        ponderHitSeen = true;
-        return !search || search->PonderHit(gameClock);
+        if ((search ? search->Mode() : s.engine.lastSearchMode) != ModePonder) return false;
+        s.ponderHitSeen = true;
+        return !search || search->PonderHit(s.engine.clock);
     }
-    if (c->duringSearch) return !c->run(words, at);
+    if (c->duringSearch) return !c->run(s, words, at);
     // Anything else means the interface takes the search for over.
-    pendingLine = line;
-    stopRequested = true;
+    s.pendingLine = line;
+    s.stopRequested = true;
     return true;
 }
 
-char searchLine[UciLineSize];
-
-// The search's look at the input (searchInput): every waiting line is read.
-int UciSearchInput(RunningSearch& search) {
-    while (InputReadable()) {
-        if (!ReadLine(searchLine, sizeof searchLine)) {
-            quitRequested = true;
+int UciSession::Poll(RunningSearch& search) {
+    UciSession& s = *this;
+    while (s.engine.reader.Readable()) {
+        if (!s.engine.reader.ReadLine(s.line, sizeof s.line)) {
+            s.quitRequested = true;
             return 1;
         }
-        if (HandleSearchLine(searchLine, &search)) return 1;
+        if (HandleSearchLine(s, s.line, &search)) return 1;
     }
     return -1;
 }
 
 // After a search that has ended on its own: waits for its stop or ponder hit.
-void WaitForStop() {
+void WaitForStop(UciSession& s) {
     for (;;) {
-        if (!ReadLine(searchLine, sizeof searchLine)) {
-            quitRequested = true;
+        if (!s.engine.reader.ReadLine(s.line, sizeof s.line)) {
+            s.quitRequested = true;
             return;
         }
-        if (HandleSearchLine(searchLine, nullptr)) return;
+        if (HandleSearchLine(s, s.line, nullptr)) return;
     }
 }
 
-bool NextLine(std::string& line) {
-    if (!pendingLine.empty()) {
-        line.swap(pendingLine);
-        pendingLine.clear();
+bool NextLine(UciSession& s, std::string& line) {
+    if (!s.pendingLine.empty()) {
+        line.swap(s.pendingLine);
+        s.pendingLine.clear();
         return true;
     }
-    static char buffer[UciLineSize];
-    if (!ReadLine(buffer, sizeof buffer)) return false;
-    line = buffer;
+    if (!s.engine.reader.ReadLine(s.line, sizeof s.line)) return false;
+    line = s.line;
     return true;
 }
 
 }  // namespace
 
-void HandleUci(char*) {
+void HandleUci(Engine& engine, char*) {
     // Chatter stays in the log or goes out as info strings; the empty line
     // ends a prompt the console showed.
     bool prompted = !OutputHeld() && !ProtocolMode();
     verbosity = 1;
     EnterProtocolMode("info string ");
     if (prompted) Send("\n");
-    searchReporter = &UciReporter;
-    searchInput = UciSearchInput;
-    SendIdentity();
+    UciSession session(engine);
+    engine.reporter = &UciReporter;
+    engine.input = &session;
+    SendIdentity(engine);
     std::string line;
-    while (NextLine(line)) {
+    while (NextLine(session, line)) {
         Words words = SplitWords(line.c_str());
         size_t at;
         const UciCommand* c = FindCommand(words, &at);
@@ -527,9 +533,8 @@ void HandleUci(char*) {
             if (!words.empty()) SendUci("info string error: unknown command: %s", JoinWords(words, 0, words.size()).c_str());
             continue;
         }
-        if (!c->run(words, at)) break;
+        if (!c->run(session, words, at)) break;
     }
-    FreePosition(game);
-    game = nullptr;
-    engineState = StateQuit;
+    engine.input = &engine.consoleInput;
+    engine.state = StateQuit;
 }

@@ -4,5 +4,7 @@
 // input, also while it searches.
 #pragma once
 
+struct Engine;
+
 // The handler of "uci": runs the UCI session; the main loop ends after it.
-void HandleUci(char* argument);
+void HandleUci(Engine& engine, char* argument);

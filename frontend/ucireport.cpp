@@ -36,14 +36,14 @@ struct LineBuilder {
     }
 };
 
-void ReportStart() {}
+}  // namespace
 
-void ReportProgress(Position* p, int depth, unsigned time, int index, int, int move) {
+void UciReport::Progress(Position* p, int depth, unsigned time, int index, int, int move) const {
     if (time < 100) return;
     SendUci("info depth %d currmove %s currmovenumber %d", depth, UciMoveText(p, move).text, index);
 }
 
-void ReportLine(const ThinkingLine& l) {
+void UciReport::Line(const ThinkingLine& l) const {
     char text[MaxPvLength * 6 + 256];
     LineBuilder line{text, sizeof text};
     line.Add("info depth %d seldepth %d", l.depth, l.selDepth);
@@ -60,15 +60,13 @@ void ReportLine(const ThinkingLine& l) {
     SendUci("%s", text);
 }
 
-void ReportFinished(const SearchStatistics& s) {
+void UciReport::Finished(const SearchStatistics& s) const {
     int permill = s.transEntries ? static_cast<int>(1000LL * s.transUsed / s.transEntries) : 0;
     SendUci("info nodes %lld nps %lld time %lld hashfull %d tbhits %lld", s.nodes, NodesPerSecond(s.nodes, s.time),
             Milliseconds(s.time), permill, s.tbHits);
     // The console's statistics block, for the log.
     PrintStatistics(s);
 }
-
-}  // namespace
 
 UciMove UciMoveText(const Position* game, int move) {
     UciMove m;
@@ -99,4 +97,4 @@ void SendUci(const char* format, ...) {
     Send("%s\n", text);
 }
 
-const SearchReporter UciReporter = {ReportStart, ReportProgress, ReportLine, ReportFinished, true};
+const UciReport UciReporter;

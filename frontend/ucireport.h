@@ -25,4 +25,11 @@ void SendUci(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The UCI reporter: a line per iteration and per new best move from the
 // first iteration on, "currmove" lines once the search has run a second,
 // the closing statistics as one info line.
-extern const SearchReporter UciReporter;
+class UciReport final : public SearchReporter {
+public:
+    constexpr UciReport() : SearchReporter(true) {}
+    void Progress(Position* root, int depth, unsigned time, int index, int count, int move) const override;
+    void Line(const ThinkingLine& line) const override;
+    void Finished(const SearchStatistics& statistics) const override;
+};
+extern const UciReport UciReporter;

@@ -19,38 +19,28 @@
 #include "frontend/exclusions.h"
 #include "frontend/handlers.h"
 #include "frontend/options.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "frontend/thinking.h"
+#include "frontend/wire.h"
 #include "search/running.h"
 #include "search/scores.h"
 
-void SendError(const char* reason, const char* command, const char* argument) {
-    Send("Error (%s): %s%s%s\n", reason, command, argument ? " " : "", argument ? argument : "");
-}
-
 namespace {
-
-// The interface said the game is over ("result").
-bool resultReceived = false;
-// The position whose result went out last, so that it goes out once.
-uint64_t announcedKey = 0;
-int announcedPly = -1;
 
 // The game goes on from a changed position: a result no longer holds, nor
 // the moves excluded before.
-void GameResumes() {
-    resultReceived = false;
-    announcedPly = -1;
-    ForgetExclusions();
+void GameResumes(Engine& engine) {
+    engine.resultReceived = false;
+    engine.announcedPly = -1;
+    ForgetExclusions(engine);
 }
 
 // A new game position from the interface (setboard, edit).
-void ReplaceGame(Position* p) {
-    FreePosition(currentPosition);
-    currentPosition = p;
-    ponderMove = 0;
-    GameResumes();
-    if (engineState != StateAnalyze) engineState = StateInput;
+void ReplaceGame(Engine& engine, Position* p) {
+    engine.ReplaceGame(p);
+    engine.ponderMove = 0;
+    GameResumes(engine);
+    if (engine.state != StateAnalyze) engine.state = StateInput;
 }
 
 // A position that can be played from: one king a side, and the side not to
@@ -62,35 +52,10 @@ bool Playable(const Position* p) {
 
 bool IsLegal(Position* p, int move) { return move && MoveIsValid(p, move) && LegalAfterMake(p, move); }
 
-bool IsSquare(const char* s) { return s[0] >= 'a' && s[0] <= 'h' && s[1] >= '1' && s[1] <= '8'; }
-
-// Whether a word has the shape of a move in coordinates ("e2e4", "e7e8q")
-// or SAN ("Nbxd7", "exd8=Q+", "O-O"), legal or not.
-bool LooksLikeMove(const char* word) {
-    size_t n = strlen(word);
-    while (n > 0 && strchr("+#!?", word[n - 1])) n--;
-    std::string w(word, n);
-    if (w == "O-O" || w == "O-O-O" || w == "0-0" || w == "0-0-0") return true;
-    if ((n == 4 || (n == 5 && strchr("qrbnQRBN", w[4]))) && IsSquare(w.c_str()) && IsSquare(w.c_str() + 2))
-        return true;
-    size_t end = n;
-    if (end > 2 && strchr("QRBNqrbn", w[end - 1])) {
-        end--;
-        if (w[end - 1] == '=') end--;
-    }
-    size_t i = end > 0 && strchr("KQRBN", w[0]) ? 1 : 0;
-    if (end < i + 2 || !IsSquare(w.c_str() + end - 2)) return false;
-    size_t target = end - 2;
-    if (i < target && w[i] >= 'a' && w[i] <= 'h') i++;
-    if (i < target && w[i] >= '1' && w[i] <= '8') i++;
-    if (i < target && w[i] == 'x') i++;
-    return i == target;
-}
-
 // Sets the side to move, as the old white and black commands do; false
 // when the other side would then stand in check.
-bool SetSideToMove(int side) {
-    Position* p = currentPosition;
+bool SetSideToMove(Engine& engine, int side) {
+    Position* p = engine.game;
     if (p->ToMove == side) return true;
     if (InCheck(p, side ^ 1)) return false;
     p->ToMove = side;
@@ -100,49 +65,49 @@ bool SetSideToMove(int side) {
     p->LogTop = p->GameLog;
     p->LogTop->Reversible = 0;
     RecomputePosition(p);
-    GameResumes();
+    GameResumes(engine);
     return true;
 }
 
 // The move to suggest to the user: the reply the engine expects (pondered
 // on, or found by its last search), or the best move of an analysis.
-int HintMove() {
-    Position* p = currentPosition;
-    const RunningSearch* search = activeSearch;
-    if (engineState == StateAnalyze) {
-        int best = search ? search->result.PrincipalMove() : analysisMove;
+int HintMove(const Engine& engine) {
+    Position* p = engine.game;
+    const RunningSearch* search = engine.activeSearch;
+    if (engine.state == StateAnalyze) {
+        int best = search ? search->result.PrincipalMove() : engine.analysisMove;
         return IsLegal(p, best) ? best : 0;
     }
-    int mode = search ? search->Mode() : lastSearchMode;
-    if (mode == ModePonder && IsLegal(p, expectedMove)) return expectedMove;
-    int expected = search ? search->result.ponderMove : ponderMove;
+    int mode = search ? search->Mode() : engine.lastSearchMode;
+    if (mode == ModePonder && IsLegal(p, engine.expectedMove)) return engine.expectedMove;
+    int expected = search ? search->result.ponderMove : engine.ponderMove;
     return IsLegal(p, expected) ? expected : 0;
 }
 
 // The definition of an option in a feature line, current value first.
-std::string OptionFeature(const EngineOption& o) {
+std::string OptionFeature(const Engine& engine, const EngineOption& o) {
     std::string text = std::string(o.name);
     switch (o.kind) {
         case OptionSpin:
-            return text + " -spin " + std::to_string(o.number()) + " " + std::to_string(o.low) + " " +
+            return text + " -spin " + std::to_string(o.number(engine)) + " " + std::to_string(o.low) + " " +
                    std::to_string(o.high);
-        case OptionCheck: return text + " -check " + std::to_string(o.number());
-        case OptionString: return text + " -string " + o.text();
-        case OptionFile: return text + " -file " + o.text();
-        case OptionPath: return text + " -path " + o.text();
+        case OptionCheck: return text + " -check " + std::to_string(o.number(engine));
+        case OptionString: return text + " -string " + o.text(engine);
+        case OptionFile: return text + " -file " + o.text(engine);
+        case OptionPath: return text + " -path " + o.text(engine);
         case OptionButton: return text + " -button";
     }
     return text;
 }
 
 // Applies a row of the options table for one of xboard's own commands.
-void ApplyNamedOption(const char* option, const char* command, const char* value) {
-    if (const char* error = ApplyOption(*FindOption(option, false), value)) SendError(error, command, value);
+void ApplyNamedOption(Engine& engine, const char* option, const char* command, const char* value) {
+    if (const char* error = ApplyOption(engine, *FindOption(option, false), value)) SendError(error, command, value);
 }
 
-void HandleIgnored(char*) {}
+void HandleIgnored(Engine&, char*) {}
 
-void HandleProtover(char* argument) {
+void HandleProtover(Engine& engine, char* argument) {
     if (!argument || TextToInt(argument, 0, 1000) < 2) return;
     Send("feature myname=\"%s\"\n", EngineName);
     Send("feature san=1\n");
@@ -151,11 +116,11 @@ void HandleProtover(char* argument) {
     Send("feature colors=0 ics=0 pause=0 nps=0 debug=1 memory=1 smp=1 exclude=1\n");
     Send("feature egt=\"gaviota,syzygy\" variants=\"normal,fischerandom\"\n");
     for (const EngineOption* o = engineOptions; o->name; o++)
-        if (o->offers & OfferXboard) Send("feature option=\"%s\"\n", OptionFeature(*o).c_str());
+        if (o->offers & OfferXboard) Send("feature option=\"%s\"\n", OptionFeature(engine, *o).c_str());
     Send("feature done=1\n");
 }
 
-void HandlePing(char* argument) {
+void HandlePing(Engine&, char* argument) {
     char* cursor = argument;
     const char* number = NextToken(" \t", &cursor);
     if (number)
@@ -164,37 +129,37 @@ void HandlePing(char* argument) {
         SendError("no number", "ping", nullptr);
 }
 
-void HandleNewGame(char* argument) {
-    HandleNew(argument);
-    searchLimits.depth = 0;
-    engineSide = Black;
-    ponderMove = 0;
-    GameResumes();
+void HandleNewGame(Engine& engine, char* argument) {
+    HandleNew(engine, argument);
+    engine.limits.depth = 0;
+    engine.side = Black;
+    engine.ponderMove = 0;
+    GameResumes(engine);
 }
 
-void HandleXboardGo(char* argument) {
-    HandleGo(argument);
-    engineSide = currentPosition->ToMove;
+void HandleXboardGo(Engine& engine, char* argument) {
+    HandleGo(engine, argument);
+    engine.side = engine.game->ToMove;
 }
 
-void HandlePlayOther(char*) {
-    forceMode = false;
-    engineSide = currentPosition->ToMove ^ 1;
-    engineState = easyMode ? StateInput : StatePonder;
+void HandlePlayOther(Engine& engine, char*) {
+    engine.forceMode = false;
+    engine.side = engine.game->ToMove ^ 1;
+    engine.state = engine.easyMode ? StateInput : StatePonder;
 }
 
-void HandleSide(int side, const char* command) {
-    if (!SetSideToMove(side)) {
+void HandleSide(Engine& engine, int side, const char* command) {
+    if (!SetSideToMove(engine, side)) {
         SendError("command not legal now", command, nullptr);
         return;
     }
-    engineSide = side ^ 1;
+    engine.side = side ^ 1;
 }
 
-void HandleWhite(char*) { HandleSide(White, "white"); }
-void HandleBlack(char*) { HandleSide(Black, "black"); }
+void HandleWhite(Engine& engine, char*) { HandleSide(engine, White, "white"); }
+void HandleBlack(Engine& engine, char*) { HandleSide(engine, Black, "black"); }
 
-void HandleResult(char*) { resultReceived = true; }
+void HandleResult(Engine& engine, char*) { engine.resultReceived = true; }
 
 // Whether text is a whole number (blanks around it allowed), and its value.
 bool WholeNumber(const char* text, long long* value) {
@@ -207,18 +172,18 @@ bool WholeNumber(const char* text, long long* value) {
 }
 
 // A clock reading in hundredths of a second (it may be below 0).
-void CheckedClock(const char* command, char* argument, CommandHandler set) {
+void CheckedClock(Engine& engine, const char* command, char* argument, CommandHandler set) {
     long long hundredths;
     if (WholeNumber(argument, &hundredths))
-        set(argument);
+        set(engine, argument);
     else
         SendError("not a number", command, argument);
 }
 
-void HandleXboardTime(char* argument) { CheckedClock("time", argument, HandleTime); }
-void HandleXboardOtim(char* argument) { CheckedClock("otim", argument, HandleOtim); }
+void HandleXboardTime(Engine& engine, char* argument) { CheckedClock(engine, "time", argument, HandleTime); }
+void HandleXboardOtim(Engine& engine, char* argument) { CheckedClock(engine, "otim", argument, HandleOtim); }
 
-void HandleXboardSt(char* argument) {
+void HandleXboardSt(Engine& engine, char* argument) {
     char* end = nullptr;
     double seconds = argument ? strtod(argument, &end) : 0;
     if (!argument || end == argument || end[strspn(end, " \t")] != '\0')
@@ -226,23 +191,23 @@ void HandleXboardSt(char* argument) {
     else if (!(seconds > 0) || seconds > 1e6)
         SendError("value out of range", "st", argument);
     else
-        HandleSt(argument);
+        HandleSt(engine, argument);
 }
 
-void HandleSd(char* argument) {
+void HandleSd(Engine& engine, char* argument) {
     long long depth;
     if (!WholeNumber(argument, &depth))
         SendError("not a number", "sd", argument);
     else if (depth < 1 || depth > 1000)
         SendError("value out of range", "sd", argument);
     else
-        searchLimits.depth = static_cast<int>(depth);
+        engine.limits.depth = static_cast<int>(depth);
 }
 
 // "level MPS BASE INC": moves per control, minutes or minutes:seconds (what
 // follows them is ignored, as the protocol asks), seconds of increment (a
 // fraction allowed). Anything else changes nothing.
-void HandleXboardLevel(char* argument) {
+void HandleXboardLevel(Engine& engine, char* argument) {
     std::string text = argument ? argument : "";
     char* cursor = text.data();
     const char* moves = NextToken(" \t", &cursor);
@@ -253,14 +218,14 @@ void HandleXboardLevel(char* argument) {
     bool good = moves && base && inc && !NextToken(" \t", &cursor) && WholeNumber(moves, &number) && number >= 0 &&
                 base[0] >= '0' && base[0] <= '9' && strtod(inc, &end) >= 0 && end != inc && !*end;
     if (good)
-        HandleLevel(argument);
+        HandleLevel(engine, argument);
     else
         SendError("bad time control", "level", argument);
 }
 
 // "variant fischerandom" (or "normal"), sent after "new": the game starts
 // again in that variant; the interface sends its start position next.
-void HandleVariant(char* argument) {
+void HandleVariant(Engine& engine, char* argument) {
     char* cursor = argument;
     const char* name = NextToken(" \t", &cursor);
     bool fischerandom = name && strcmp(name, "fischerandom") == 0;
@@ -270,12 +235,12 @@ void HandleVariant(char* argument) {
     }
     Position* p = NewPosition(InitialFen, fischerandom);
     p->BookMisses[White] = p->BookMisses[Black] = 0;
-    ReplaceGame(p);
+    ReplaceGame(engine, p);
 }
 
-void HandleSetboard(char* argument) {
+void HandleSetboard(Engine& engine, char* argument) {
     // Either FEN form, in the variant of the game in play.
-    bool chess960 = currentPosition->Chess960;
+    bool chess960 = engine.game->Chess960;
     const char* error = argument ? FenError(argument, chess960) : "no FEN";
     if (error) {
         Print(LogOnly, "setboard: %s\n", error);
@@ -286,56 +251,56 @@ void HandleSetboard(char* argument) {
     }
     Position* p = NewPosition(argument, chess960);
     p->GameLog[0].Reversible = FenHalfMoveClock(argument);
-    ReplaceGame(p);
+    ReplaceGame(engine, p);
 }
 
-void HandleXboardEdit(char*) {
-    Position* p = CopyPosition(currentPosition);
-    EditPosition(p, true);
+void HandleXboardEdit(Engine& engine, char*) {
+    Position* p = CopyPosition(engine.game);
+    EditPosition(engine, p, true);
     if (!Playable(p)) {
         FreePosition(p);
         Send("tellusererror Illegal position\n");
         return;
     }
-    ReplaceGame(p);
+    ReplaceGame(engine, p);
 }
 
-void HandleXboardUndo(char* argument) {
-    if (currentPosition->Ply < 1) {
+void HandleXboardUndo(Engine& engine, char* argument) {
+    if (engine.game->Ply < 1) {
         SendError("command not legal now", "undo", nullptr);
         return;
     }
-    HandleUndo(argument);
-    GameResumes();
+    HandleUndo(engine, argument);
+    GameResumes(engine);
 }
 
-void HandleRemove(char* argument) {
-    if (currentPosition->Ply < 2) {
+void HandleRemove(Engine& engine, char* argument) {
+    if (engine.game->Ply < 2) {
         SendError("command not legal now", "remove", nullptr);
         return;
     }
-    HandleUndo(argument);
-    HandleUndo(argument);
-    GameResumes();
+    HandleUndo(engine, argument);
+    HandleUndo(engine, argument);
+    GameResumes(engine);
 }
 
-void HandleHint(char*) {
-    if (int move = HintMove()) Send("Hint: %s\n", MoveToSAN(currentPosition, move));
+void HandleHint(Engine& engine, char*) {
+    if (int move = HintMove(engine)) Send("Hint: %s\n", MoveToSAN(engine.game, move));
 }
 
 // The book's moves in the form xboard shows in a dialog: every line begins
 // with a blank, an empty line ends the text.
-void HandleXboardBook(char* argument) {
+void HandleXboardBook(Engine& engine, char* argument) {
     SetCommentPrefix(" ");
-    HandleBook(argument);
+    HandleBook(engine, argument);
     SetCommentPrefix("# ");
     Send("\n");
 }
 
-void HandleMemory(char* argument) { ApplyNamedOption("Hash", "memory", argument); }
-void HandleCores(char* argument) { ApplyNamedOption("Threads", "cores", argument); }
+void HandleMemory(Engine& engine, char* argument) { ApplyNamedOption(engine, "Hash", "memory", argument); }
+void HandleCores(Engine& engine, char* argument) { ApplyNamedOption(engine, "Threads", "cores", argument); }
 
-void HandleEgtpath(char* argument) {
+void HandleEgtpath(Engine& engine, char* argument) {
     std::string whole = argument ? argument : "";
     char* cursor = argument;
     const char* type = NextToken(" \t", &cursor);
@@ -348,31 +313,15 @@ void HandleEgtpath(char* argument) {
         return;
     }
     const char* path = cursor ? cursor + strspn(cursor, " \t") : "";
-    ApplyNamedOption(option, "egtpath", path);
+    ApplyNamedOption(engine, option, "egtpath", path);
 }
 
-void HandleXboardOption(char* argument) {
+void HandleXboardOption(Engine& engine, char* argument) {
     if (!argument) {
         SendError("no option named", "option", nullptr);
         return;
     }
-    if (const char* error = ApplyOptionText(argument)) SendError(error, "option", argument);
-}
-
-void ReportLine(const ThinkingLine& l) {
-    // The console's line for the log; its text, cut, for the interface.
-    const char* text;
-    const char* mark = "";
-    if (l.bound == BoundExact) {
-        text = PvText(l.root, l.pv, l.pvLength, l.pvEndsIllegal);
-        PrintThinkingLine(text, l.root->ToMove == White ? l.score : -l.score, l.time, l.depth, l.line);
-    } else {
-        text = NumberedMove(l.root, l.pv[0]);
-        mark = l.bound == BoundLower ? "!" : "?";
-        PrintRootNote(l.depth, l.time, l.bound == BoundLower ? "+++" : "---", text, l.line);
-    }
-    if (postMode)
-        SendNoLog("%d %d %u %lld %s%s\n", l.depth, XboardScore(l.score), l.time, l.nodes, PostedPv(text).c_str(), mark);
+    if (const char* error = ApplyOptionText(engine, argument)) SendError(error, "option", argument);
 }
 
 }  // namespace
@@ -419,19 +368,41 @@ const Command xboardCommandTable[] = {
     {nullptr, nullptr, false, false, nullptr},
 };
 
-void EnterXboardMode() {
+void EnterXboardMode(Engine& engine) {
     // A prompt shown on the console is ended by an empty line.
     bool prompted = !OutputHeld() && !ProtocolMode();
-    xboardMode = true;
+    engine.xboardMode = true;
     verbosity = 1;
     EnterProtocolMode("# ");
     if (prompted) Send("\n");
-    searchReporter = &XboardReporter;
+    engine.reporter = &engine.xboardReport;
 }
 
 // Lines from the first iteration on: an interface records the score of
 // every move, also of the quick ones.
-const SearchReporter XboardReporter = {ConsoleSearchStart, ConsoleProgress, ReportLine, PrintStatistics, true};
+void XboardReport::Started() const { ConsoleSearchStart(); }
+
+void XboardReport::Progress(Position* root, int depth, unsigned time, int index, int count, int move) const {
+    ConsoleProgress(root, depth, time, index, count, move);
+}
+
+void XboardReport::Line(const ThinkingLine& l) const {
+    // The console's line for the log; its text, cut, for the interface.
+    const char* text;
+    const char* mark = "";
+    if (l.bound == BoundExact) {
+        text = PvText(l.root, l.pv, l.pvLength, l.pvEndsIllegal);
+        PrintThinkingLine(text, l.root->ToMove == White ? l.score : -l.score, l.time, l.depth, l.line);
+    } else {
+        text = NumberedMove(l.root, l.pv[0]);
+        mark = l.bound == BoundLower ? "!" : "?";
+        PrintRootNote(l.depth, l.time, l.bound == BoundLower ? "+++" : "---", text, l.line);
+    }
+    if (post)
+        SendNoLog("%d %d %u %lld %s%s\n", l.depth, XboardScore(l.score), l.time, l.nodes, PostedPv(text).c_str(), mark);
+}
+
+void XboardReport::Finished(const SearchStatistics& statistics) const { PrintStatistics(statistics); }
 
 int XboardScore(int score) {
     if (score > MateBound) return 100000 + MateMoves(score);
@@ -439,22 +410,13 @@ int XboardScore(int score) {
     return score / 10;
 }
 
-void RejectLine(const char* line) {
-    const char* word = line + strspn(line, " \t\n\r");
-    if (!*word) return;
-    if (LooksLikeMove(word))
-        Send("Illegal move: %s\n", word);
-    else
-        Send("Error (unknown command): %s\n", word);
-}
+bool GameEnded(const Engine& engine) { return engine.resultReceived || GameResult(engine.game); }
 
-bool GameEnded() { return resultReceived || GameResult(currentPosition); }
-
-void AnnounceResult(const char* result) {
-    Position* p = currentPosition;
-    if (forceMode || engineState == StateAnalyze || resultReceived) return;
-    if (announcedPly == p->Ply && announcedKey == p->HashKey) return;
-    announcedPly = p->Ply;
-    announcedKey = p->HashKey;
+void AnnounceResult(Engine& engine, const char* result) {
+    Position* p = engine.game;
+    if (engine.forceMode || engine.state == StateAnalyze || engine.resultReceived) return;
+    if (engine.announcedPly == p->Ply && engine.announcedKey == p->HashKey) return;
+    engine.announcedPly = p->Ply;
+    engine.announcedKey = p->HashKey;
     Send("%s\n", result);
 }

@@ -83,7 +83,7 @@ SearchResult Think(const Position* position, const SearchRequest& request) {
     SplitEvalCaches(SearchThreads(request));
     GamePhase(p);
     tableAge = (tableAge + 1) % 64;
-    if (request.reporter) request.reporter->started();
+    if (request.reporter) request.reporter->Started();
     StartHelpers(p, run);
 
     Counter::UseSlot(0);

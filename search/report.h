@@ -57,15 +57,24 @@ struct SearchStatistics {
     int transEntries, transUsed;
 };
 
-// Called on the master search thread only.
-struct SearchReporter {
-    // A search that may report has begun (not called without a choice of move).
-    void (*started)();
-    // A root move is about to be searched: index counts from 1 of count.
-    void (*progress)(Position* root, int depth, unsigned time, int index, int count, int move);
-    void (*line)(const ThinkingLine& line);
-    void (*finished)(const SearchStatistics& statistics);
+// What a front end does with the search's reports, called on the master
+// search thread only; each does nothing unless the front end's reporter
+// says otherwise.
+class SearchReporter {
+public:
     // Lines from the first iteration on; otherwise a timed search reports
     // only once it has run a second.
-    bool linesFromStart;
+    explicit constexpr SearchReporter(bool fromStart) : linesFromStart(fromStart) {}
+    // A search that may report has begun (not called without a choice of move).
+    virtual void Started() const {}
+    // A root move is about to be searched: index counts from 1 of count.
+    virtual void Progress(Position*, int /*depth*/, unsigned /*time*/, int /*index*/, int /*count*/,
+                          int /*move*/) const {}
+    virtual void Line(const ThinkingLine&) const {}
+    virtual void Finished(const SearchStatistics&) const {}
+
+    const bool linesFromStart;
+
+protected:
+    ~SearchReporter() = default;
 };

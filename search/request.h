@@ -39,8 +39,15 @@ constexpr int MaxSearchLines = 256;
 
 struct RunningSearch;
 // The front end's look at its input during a search, on the master search
-// thread: 1 to stop now, 0 to go on, -1 to leave it to the time rules.
-using SearchInput = int (*)(RunningSearch& search);
+// thread.
+class SearchInput {
+public:
+    // 1 to stop now, 0 to go on, -1 to leave it to the time rules.
+    virtual int Poll(RunningSearch& search) = 0;
+
+protected:
+    ~SearchInput() = default;
+};
 
 struct SearchRequest {
     int mode = ModeNormal;
@@ -68,7 +75,7 @@ struct SearchRequest {
     int threads = 1;
     // Null: the search reports nothing, reads no input.
     const SearchReporter* reporter = nullptr;
-    SearchInput input = nullptr;
+    SearchInput* input = nullptr;
 };
 
 struct SearchResult {

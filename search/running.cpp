@@ -21,7 +21,7 @@ constexpr long long InputCheckInterval = 10;
 // the search to the time rules.
 int AskInput(RunningSearch& s, long long now) {
     if (s.request.input) {
-        int answer = s.request.input(s);
+        int answer = s.request.input->Poll(s);
         if (answer >= 0) return answer;
     }
     s.lastQuietInput = now;

@@ -181,7 +181,7 @@ int RootSearch(SearchData* sd) {
     auto report = [&](int line, int depth, int score, ScoreBound bound, const int* pv, int length, bool endsIllegal) {
         // The line's node count includes what this thread has not yet added to the totals.
         FlushCounts(sd);
-        reporter->line({root, depth, score, bound, Elapsed(run), TotalNodes(), pv, length, endsIllegal, sd->selDepth,
+        reporter->Line({root, depth, score, bound, Elapsed(run), TotalNodes(), pv, length, endsIllegal, sd->selDepth,
                         lines > 1 ? line + 1 : 0, tbHits});
     };
     auto reportLine = [&](int line, int depth, int score) {
@@ -217,7 +217,7 @@ int RootSearch(SearchData* sd) {
                 int move = moves[i];
                 int depth = (n - 2) * OnePly;
                 long long before = sd->counts[FullNodeCount];
-                if (root && run.showThinking) reporter->progress(root, n, Elapsed(run), i + 1, count, move);
+                if (root && run.showThinking) reporter->Progress(root, n, Elapsed(run), i + 1, count, move);
 
                 MakeMove(p, move);
                 if (InCheck(p, p->ToMove)) depth += OnePly;
@@ -350,7 +350,7 @@ int RootSearch(SearchData* sd) {
         if (run.currentTime - run.searchStart < 10) run.searchStart = run.currentTime - 10;
         run.result.statistics = Statistics(run);
         if (root) {
-            reporter->finished(run.result.statistics);
+            reporter->Finished(run.result.statistics);
             FreePosition(root);
         }
     } else {

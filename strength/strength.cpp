@@ -9,12 +9,10 @@
 #include "search/driver.h"
 #include "strength/choice.h"
 
-StrengthSetting strengthSetting;
-
 namespace {
 
-uint64_t Seed() {
-    if (strengthSetting.seed) return strengthSetting.seed;
+uint64_t Seed(const StrengthSetting& setting) {
+    if (setting.seed) return setting.seed;
     static const uint64_t runSeed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
     return runSeed;
 }
@@ -45,12 +43,12 @@ int ExpectedReply(const PrincipalVariation& line) {
 
 }  // namespace
 
-SearchResult ThinkAtStrength(const Position* p, const SearchRequest& request) {
-    if (!strengthSetting.limited || (request.mode != ModeNormal && request.mode != ModePonder))
+SearchResult ThinkAtStrength(const Position* p, const SearchRequest& request, const StrengthSetting& setting) {
+    if (!setting.limited || (request.mode != ModeNormal && request.mode != ModePonder))
         return Think(p, request);
-    const StrengthLevel level = LevelForElo(strengthSetting.elo);
+    const StrengthLevel level = LevelForElo(setting.elo);
     const uint64_t key = p->HashKey;
-    const uint64_t seed = Seed();
+    const uint64_t seed = Seed(setting);
 
     SearchRequest atLevel = request;
     atLevel.limits.iterationNodes = level.nodes;
@@ -71,7 +69,7 @@ SearchResult ThinkAtStrength(const Position* p, const SearchRequest& request) {
         const PrincipalVariation& line = result.lines[index[chosen]];
         if (found[chosen].move != result.bestMove) {
             result.ponderMove = ExpectedReply(line);
-            Print(LogOnly, "Strength %d: line %d of %d, %s, %d against %d\n", strengthSetting.elo,
+            Print(LogOnly, "Strength %d: line %d of %d, %s, %d against %d\n", setting.elo,
                   index[chosen] + 1, count, MoveToSAN(root, found[chosen].move), found[chosen].score,
                   result.lines[0].score);
         }

@@ -2,8 +2,8 @@
 // search what the level allows and choose the move among its lines. Off,
 // the search runs as it always does.
 //
-//   strengthSetting = {true, 1500, 7};            // UCI_LimitStrength, UCI_Elo, seed
-//   SearchResult r = ThinkAtStrength(p, request);  // in place of Think(p, request)
+//   StrengthSetting setting = {true, 1500, 7};              // UCI_LimitStrength, UCI_Elo, seed
+//   SearchResult r = ThinkAtStrength(p, request, setting);  // in place of Think(p, request)
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,6 @@ struct StrengthSetting {
     // of its own for each run of the engine.
     uint32_t seed = 0;
 };
-// Changed only while no search runs.
-extern StrengthSetting strengthSetting;
-
 // The search of p that request asks for, as Think does it: at full
 // strength, and in searches that play no move (analysis, the search for a
 // move to ponder on), Think's own result; at a set strength, the best move
@@ -29,4 +26,4 @@ extern StrengthSetting strengthSetting;
 // the level's budget and answers after the level's share of its time. The
 // lines and scores are the search's own; the ponder move is the reply in
 // the chosen line.
-SearchResult ThinkAtStrength(const Position* p, const SearchRequest& request);
+SearchResult ThinkAtStrength(const Position* p, const SearchRequest& request, const StrengthSetting& setting);

@@ -13,7 +13,10 @@
 
 namespace {
 
-class Chess960Records : public ScratchDirTest {};
+class Chess960Records : public ScratchDirTest {
+protected:
+    Engine engine;
+};
 
 // Random Chess960 games that castle where they can: saved, then loaded,
 // they have the same moves, keys and start.
@@ -33,7 +36,7 @@ TEST_F(Chess960Records, SavedGamesLoadBack) {
             castlings += (move & MoveCastleAny) != 0;
             MakeMove(p, move);
         }
-        ASSERT_TRUE(SaveGame(p, "game.pgn", CurrentPlayers()));
+        ASSERT_TRUE(SaveGame(p, "game.pgn", engine.Players()));
         std::string text = ReadFile("game.pgn");
         EXPECT_NE(text.find("[Variant \"Chess960\"]\n[SetUp \"1\"]\n[FEN \"" + Chess960StartFen(number) + "\"]\n\n"),
                   std::string::npos)
@@ -57,7 +60,7 @@ TEST_F(Chess960Records, AGameFromBlackToMove) {
     Position* p = NewPosition(fen.c_str(), true);
     p->GameLog[0].Reversible = 3;
     PlaySan(p, "O-O-O e4 e5 O-O");
-    ASSERT_TRUE(SaveGame(p, "game.pgn", CurrentPlayers()));
+    ASSERT_TRUE(SaveGame(p, "game.pgn", engine.Players()));
     std::string text = ReadFile("game.pgn");
     EXPECT_NE(text.find("[FEN \"" + fen + "\"]\n\n1... O-O-O 2. e4 e5 3. O-O \n*\n"), std::string::npos) << text;
     Position* loaded = NewPosition(InitialFen);
@@ -112,7 +115,7 @@ TEST_F(Chess960Records, NoEcoCodeAndAnnotatedTags) {
     PlaySan(p, "e4 e5");
     char eco[EcoTextSize];
     EXPECT_FALSE(GameEcoCode(p, eco));
-    ASSERT_TRUE(SaveGame(p, "game.pgn", CurrentPlayers()));
+    ASSERT_TRUE(SaveGame(p, "game.pgn", engine.Players()));
     EXPECT_EQ(ReadFile("game.pgn").find("[ECO"), std::string::npos);
     FreePosition(p);
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "frontend/config.h"
-#include "search/control.h"
+#include "frontend/engine.h"
 
 namespace {
 
@@ -46,11 +46,12 @@ class HashSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(HashSize, SplitsTheMemory) {
     const SizeCase& c = GetParam();
-    SetHashSize(c.text);
-    EXPECT_EQ((16LL << ttBits) / 1024, c.ttKb);
-    EXPECT_EQ((32LL << pawnBits) / 1024, c.pawnKb);
-    EXPECT_EQ((8LL << evalBits) / 1024, c.evalKb);
-    EXPECT_EQ(HashTableBytes(), (c.ttKb + c.pawnKb + c.evalKb) * 1024);
+    Engine engine;
+    SetHashSize(engine, c.text);
+    EXPECT_EQ((16LL << engine.hash.tt) / 1024, c.ttKb);
+    EXPECT_EQ((32LL << engine.hash.pawn) / 1024, c.pawnKb);
+    EXPECT_EQ((8LL << engine.hash.eval) / 1024, c.evalKb);
+    EXPECT_EQ(HashTableBytes(engine.hash), (c.ttKb + c.pawnKb + c.evalKb) * 1024);
 }
 
 // Test names from the size texts: "32m \t" becomes Size_32m__.
@@ -65,14 +66,15 @@ INSTANTIATE_TEST_SUITE_P(Config, HashSize, testing::ValuesIn(SizeCases), SizeNam
 // A text that is no size (the number, a unit, blanks) says so and keeps the
 // sizes as they were, instead of turning into 64 KB.
 TEST(HashSize, TextThatIsNoSizeKeepsTheSizes) {
-    SetHashSize("1m");
+    Engine engine;
+    SetHashSize(engine, "1m");
     for (const char* text : {"", "m", "foo", "-5m", "1x", "1 g", "12mb", "1.5g", "0x100"}) {
         SCOPED_TRACE(text);
         testing::internal::CaptureStdout();
-        SetHashSize(text);
+        SetHashSize(engine, text);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   std::string("Can't read the hash size ") + text + " (a number with k, m or g); keeping 1024 k.\n");
-        EXPECT_EQ(HashTableBytes(), 1024 * 1024);
+        EXPECT_EQ(HashTableBytes(engine.hash), 1024 * 1024);
     }
 }
 
@@ -88,18 +90,20 @@ TEST(HashSize, CutSizesAreTold) {
         {"99999999999999999999g", "The hash tables hold at most 2^30 entries each; using 58720256 k.\n"},
         {"56g", ""},
     };
+    Engine engine;
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
-        SetHashSize(c.text);
+        SetHashSize(engine, c.text);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.text;
     }
 }
 
 TEST(HashSize, NeverAllocatesMoreThanAsked) {
+    Engine engine;
     for (long long kb = 64; kb < 1 << 22; kb = kb * 3 / 2 + 7) {
-        SetHashSize(std::to_string(kb).c_str());
-        EXPECT_LE(HashTableBytes(), kb * 1024) << kb;
-        EXPECT_GT(HashTableBytes() * 5, kb * 1024) << kb;  // and uses a good part of it
+        SetHashSize(engine, std::to_string(kb).c_str());
+        EXPECT_LE(HashTableBytes(engine.hash), kb * 1024) << kb;
+        EXPECT_GT(HashTableBytes(engine.hash) * 5, kb * 1024) << kb;  // and uses a good part of it
     }
 }
 

@@ -9,31 +9,9 @@
 #include "board/position.h"
 #include "frontend/commands.h"
 #include "frontend/handlers.h"
-#include "frontend/input.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 
 namespace {
-
-class Frontend : public testing::Test {
-protected:
-    void SetUp() override {
-        currentPosition = NewPosition(InitialFen);
-        xboardMode = false;
-        engineSide = Black;
-        gameClock = GameClock{};
-    }
-    void TearDown() override {
-        FreePosition(currentPosition);
-        currentPosition = nullptr;
-        xboardMode = false;
-    }
-    // Runs a handler on a modifiable copy of its argument.
-    static void Run(void (*handler)(char*), const char* argument) {
-        if (!argument) return handler(nullptr);
-        std::string text = argument;
-        handler(text.data());
-    }
-};
 
 // Times in seconds; the clock keeps milliseconds.
 struct Control {
@@ -42,28 +20,41 @@ struct Control {
     int secondMoves, secondTime;
 };
 
-void ExpectControl(const Control& c) {
-    EXPECT_EQ(gameClock.movesPerControl, c.moves);
-    EXPECT_EQ(gameClock.movesToGo[White], c.moves);
-    EXPECT_EQ(gameClock.movesToGo[Black], c.moves);
-    EXPECT_EQ(gameClock.controlTime, 1000LL * c.time);
-    EXPECT_EQ(gameClock.clockTime[White], 1000LL * c.time);
-    EXPECT_EQ(gameClock.clockTime[Black], 1000LL * c.time);
-    EXPECT_EQ(gameClock.increment, 1000LL * c.inc);
-    EXPECT_EQ(gameClock.secondControlPending, c.second);
+class Frontend : public testing::Test {
+protected:
+    // Runs a handler on the engine, with a modifiable copy of its argument.
+    void Run(CommandHandler handler, const char* argument) {
+        if (!argument) return handler(engine, nullptr);
+        std::string text = argument;
+        handler(engine, text.data());
+    }
+    void ExpectControl(const Control& c) const;
+
+    Engine engine;
+};
+
+void Frontend::ExpectControl(const Control& c) const {
+    EXPECT_EQ(engine.clock.movesPerControl, c.moves);
+    EXPECT_EQ(engine.clock.movesToGo[White], c.moves);
+    EXPECT_EQ(engine.clock.movesToGo[Black], c.moves);
+    EXPECT_EQ(engine.clock.controlTime, 1000LL * c.time);
+    EXPECT_EQ(engine.clock.clockTime[White], 1000LL * c.time);
+    EXPECT_EQ(engine.clock.clockTime[Black], 1000LL * c.time);
+    EXPECT_EQ(engine.clock.increment, 1000LL * c.inc);
+    EXPECT_EQ(engine.clock.secondControlPending, c.second);
     if (c.second) {
-        EXPECT_EQ(gameClock.secondMoves, c.secondMoves);
-        EXPECT_EQ(gameClock.secondTime, 1000LL * c.secondTime);
+        EXPECT_EQ(engine.clock.secondMoves, c.secondMoves);
+        EXPECT_EQ(engine.clock.secondTime, 1000LL * c.secondTime);
     }
 }
 
 TEST_F(Frontend, XboardLevel) {
-    xboardMode = true;
+    engine.xboardMode = true;
     Run(HandleLevel, "40 5 0");
     ExpectControl({40, 300, 0, false, 0, 0});
     Run(HandleLevel, "0 2:30 5");
     ExpectControl({0, 150, 5, false, 0, 0});
-    Run(HandleLevel, "0 1");  // a missing gameClock.increment is 0
+    Run(HandleLevel, "0 1");  // a missing increment is 0
     ExpectControl({0, 60, 0, false, 0, 0});
     Run(HandleLevel, "7");  // no base time: nothing changes
     Run(HandleLevel, nullptr);
@@ -85,40 +76,40 @@ TEST_F(Frontend, ConsoleLevel) {
     Run(HandleLevel, "30/10 sd/15");
     ExpectControl({30, 600, 0, true, 0, 900});
     Run(HandleLevel, "fixed/10");  // clocks and moves stay as they were
-    EXPECT_EQ(gameClock.movesPerControl, -1);
-    EXPECT_EQ(gameClock.controlTime, 10000);
-    EXPECT_EQ(gameClock.clockTime[White], 600000);
-    EXPECT_EQ(gameClock.movesToGo[Black], 30);
+    EXPECT_EQ(engine.clock.movesPerControl, -1);
+    EXPECT_EQ(engine.clock.controlTime, 10000);
+    EXPECT_EQ(engine.clock.clockTime[White], 600000);
+    EXPECT_EQ(engine.clock.movesToGo[Black], 30);
     Run(HandleLevel, "40");  // malformed: nothing changes
     Run(HandleLevel, "/");
-    EXPECT_EQ(gameClock.movesPerControl, -1);
-    EXPECT_EQ(gameClock.controlTime, 10000);
+    EXPECT_EQ(engine.clock.movesPerControl, -1);
+    EXPECT_EQ(engine.clock.controlTime, 10000);
     Run(HandleLevel, "1/99999999999+99999999999");
     ExpectControl({1, 16666 * 60, 1000000, false, 0, 0});
 }
 
 TEST_F(Frontend, XboardIncrementsAndFixedTimesMayHaveFractions) {
-    xboardMode = true;
+    engine.xboardMode = true;
     Run(HandleLevel, "0 0:10 0.1");
-    EXPECT_EQ(gameClock.movesPerControl, 0);
-    EXPECT_EQ(gameClock.clockTime[White], 10000);
-    EXPECT_EQ(gameClock.increment, 100);
-    Run(HandleLevel, "40 0:30 -3");  // no negative gameClock.increment
-    EXPECT_EQ(gameClock.increment, 0);
-    EXPECT_EQ(gameClock.clockTime[Black], 30000);
+    EXPECT_EQ(engine.clock.movesPerControl, 0);
+    EXPECT_EQ(engine.clock.clockTime[White], 10000);
+    EXPECT_EQ(engine.clock.increment, 100);
+    Run(HandleLevel, "40 0:30 -3");  // no negative increment
+    EXPECT_EQ(engine.clock.increment, 0);
+    EXPECT_EQ(engine.clock.clockTime[Black], 30000);
     Run(HandleSt, "1");
-    EXPECT_EQ(gameClock.movesPerControl, -1);
-    EXPECT_EQ(gameClock.controlTime, 1000);
+    EXPECT_EQ(engine.clock.movesPerControl, -1);
+    EXPECT_EQ(engine.clock.controlTime, 1000);
     Run(HandleSt, "0.25");
-    EXPECT_EQ(gameClock.controlTime, 250);
+    EXPECT_EQ(engine.clock.controlTime, 250);
     Run(HandleSt, "-1");  // a time below 0 is none
-    EXPECT_EQ(gameClock.controlTime, 0);
+    EXPECT_EQ(engine.clock.controlTime, 0);
     Run(HandleSt, "nan");
-    EXPECT_EQ(gameClock.controlTime, 0);
+    EXPECT_EQ(engine.clock.controlTime, 0);
     Run(HandleSt, "1e30");
-    EXPECT_EQ(gameClock.controlTime, 1000000000LL);
+    EXPECT_EQ(engine.clock.controlTime, 1000000000LL);
     Run(HandleSt, nullptr);
-    EXPECT_EQ(gameClock.controlTime, 1000000000LL);
+    EXPECT_EQ(engine.clock.controlTime, 1000000000LL);
 }
 
 // time and otim name the engine's and the opponent's clock in hundredths,
@@ -127,24 +118,24 @@ TEST_F(Frontend, TimeAndOtimSetTheClocksByRole) {
     Run(HandleLevel, "40/5");
     Run(HandleTime, "12345");
     Run(HandleOtim, "678");
-    gameClock.AssignClocks(White);  // a fresh engine that plays White after "go"
-    EXPECT_EQ(gameClock.clockTime[White], 123450);
-    EXPECT_EQ(gameClock.clockTime[Black], 6780);
+    engine.clock.AssignClocks(White);  // a fresh engine that plays White after "go"
+    EXPECT_EQ(engine.clock.clockTime[White], 123450);
+    EXPECT_EQ(engine.clock.clockTime[Black], 6780);
     Run(HandleTime, "-250");  // an interface may report an overstepped clock
     Run(HandleOtim, nullptr);
-    gameClock.AssignClocks(Black);
-    EXPECT_EQ(gameClock.clockTime[Black], -2500);
-    EXPECT_EQ(gameClock.clockTime[White], 123450);
+    engine.clock.AssignClocks(Black);
+    EXPECT_EQ(engine.clock.clockTime[Black], -2500);
+    EXPECT_EQ(engine.clock.clockTime[White], 123450);
     Run(HandleTime, "x");
     Run(HandleTime, "99999999999");
-    gameClock.AssignClocks(White);
-    EXPECT_EQ(gameClock.clockTime[White], 1000000000LL);
+    engine.clock.AssignClocks(White);
+    EXPECT_EQ(engine.clock.clockTime[White], 1000000000LL);
 }
 
 TEST_F(Frontend, ParseInputTakesMovesFirst) {
     char line[] = "e4 save me\n";
     ParsedInput parsed;
-    ASSERT_TRUE(ParseInput(line, &parsed));
+    ASSERT_TRUE(ParseInput(engine, line, &parsed));
     EXPECT_NE(parsed.move, 0);
     EXPECT_EQ(parsed.handler, nullptr);
 }
@@ -163,7 +154,7 @@ TEST_F(Frontend, ParseInputArgumentIsTheRestOfTheLine) {
     for (const auto& c : cases) {
         std::string line = c.line;
         ParsedInput parsed;
-        ASSERT_TRUE(ParseInput(line.data(), &parsed)) << c.line;
+        ASSERT_TRUE(ParseInput(engine, line.data(), &parsed)) << c.line;
         EXPECT_EQ(parsed.handler, HandleName);
         EXPECT_TRUE(parsed.duringSearch);
         EXPECT_FALSE(parsed.abortsSearch);
@@ -178,7 +169,7 @@ TEST_F(Frontend, ParseInputRejectsTheUnknown) {
     for (const char* text : {"", "  \t\r\n", "Name x", "nam", "e5", "xyzzy"}) {
         std::string line = text;
         ParsedInput parsed;
-        EXPECT_FALSE(ParseInput(line.data(), &parsed)) << text;
+        EXPECT_FALSE(ParseInput(engine, line.data(), &parsed)) << text;
     }
 }
 

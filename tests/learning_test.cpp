@@ -75,7 +75,7 @@ TEST_F(LearningTest, CommentLinesStoreNothing) {
 
 TEST_F(LearningTest, MissingFileIsReported) {
     EXPECT_EQ(CaptureOutput([] { LoadPreferences("nope.txt"); }), "Can't open learn file nope.txt\n");
-    EXPECT_EQ(CaptureOutput([] { HandlePrefs(nullptr); }), "Can't open learn file \n");
+    EXPECT_EQ(CaptureOutput([] { Engine engine; HandlePrefs(engine, nullptr); }), "Can't open learn file \n");
 }
 
 TEST_F(LearningTest, PreferencesCanBeWrittenAfterLookupsOpenedTheFile) {
@@ -111,10 +111,10 @@ TEST_F(LearningTest, FlatteningKeepsPositionsOfMoreThanThresholdGames) {
 
 TEST_F(LearningTest, FlattenCommandTakesAThresholdOfAtLeastOne) {
     WriteBook({{"e4", 1}, {"d4", 2}});
-    EXPECT_EQ(CaptureOutput([] { HandleFlatten(nullptr); }), "Usage: flatten <count>\n");
+    EXPECT_EQ(CaptureOutput([] { Engine engine; HandleFlatten(engine, nullptr); }), "Usage: flatten <count>\n");
     char text[][8] = {"0", "-3", "abc", "1"};
     for (char* argument : text) {
-        std::string out = CaptureOutput([argument] { HandleFlatten(argument); });
+        std::string out = CaptureOutput([argument] { Engine engine; HandleFlatten(engine, argument); });
         EXPECT_TRUE(out.starts_with("Flattening book with threshold 1\n")) << argument;
         EXPECT_EQ(FlatHolds({"e4", "d4"}), "[d4]");
     }

@@ -1,15 +1,32 @@
 #include <gtest/gtest.h>
 
+#include "base/output.h"
 #include "board/keys.h"
-#include "frontend/input.h"
-#include "frontend/thinking.h"
-#include "frontend/state.h"
+#include "book/bookprobe.h"
+#include "book/learning.h"
+#include "records/eco.h"
+#include "records/pgnread.h"
+
+namespace {
+
+// Every test starts from the process-wide state of a program just started:
+// its output, no database handle open, the PGN reader at rest. A test makes
+// the engine it works on (frontend/engine.h) itself.
+class FreshProcess : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        ResetOutput();
+        ReleaseDatabase(bookDb);
+        ReleaseDatabase(learnDb);
+        ReleaseDatabase(ecoDb);
+        ResetPgnReader();
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     InitHashKeys();
-    // The tests see the search through the console, as the program does.
-    searchReporter = &ConsoleReporter;
-    searchInput = CheckInput;
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshProcess);
     return RUN_ALL_TESTS();
 }

@@ -9,34 +9,21 @@
 #include "eval/score.h"
 #include "frontend/config.h"
 #include "frontend/options.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "search/transposition.h"
 
 namespace {
 
 class Options : public testing::Test {
 protected:
-    void SetUp() override {
-        savedCpus = numCPUs;
-        savedBook = bookEnabled;
-        savedAutoSave = autoSave;
-        savedPath = tbPath;
-    }
-    void TearDown() override {
-        numCPUs = savedCpus;
-        bookEnabled = savedBook;
-        autoSave = savedAutoSave;
-        snprintf(tbPath, sizeof tbPath, "%s", savedPath.c_str());
-        multiPV = 1;
-    }
     static const EngineOption& Row(const char* name) {
         const EngineOption* o = FindOption(name, false);
         EXPECT_NE(o, nullptr) << name;
         return *o;
     }
-    int savedCpus = 0;
-    bool savedBook = true, savedAutoSave = false;
-    std::string savedPath;
+    const char* Apply(const char* row, const char* value) { return ApplyOption(engine, Row(row), value); }
+
+    Engine engine;
 };
 
 struct ValueCase {
@@ -84,55 +71,54 @@ TEST_P(OptionValues, AreCheckedBeforeTheyApply) {
     // A value other than the one tried, to see that a refusal changes nothing.
     int before = c.number == 0 ? 1 : 0;
     if (o.kind == OptionSpin) before = 2;
-    o.set(before, nullptr);
-    const char* error = ApplyOption(o, c.value);
+    o.set(engine, before, nullptr);
+    const char* error = ApplyOption(engine, o, c.value);
     if (c.error) {
         ASSERT_NE(error, nullptr);
         EXPECT_STREQ(error, c.error);
-        EXPECT_EQ(o.number(), before);
+        EXPECT_EQ(o.number(engine), before);
     } else {
         EXPECT_EQ(error, nullptr) << error;
-        EXPECT_EQ(o.number(), c.number);
+        EXPECT_EQ(o.number(engine), c.number);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionValues, testing::ValuesIn(ValueCases));
 
 TEST_F(Options, RowsReachTheirSettings) {
-    EXPECT_EQ(ApplyOption(Row("Threads"), "6"), nullptr);
-    EXPECT_EQ(numCPUs, 6);
-    EXPECT_EQ(ApplyOption(Row("OwnBook"), "0"), nullptr);
-    EXPECT_FALSE(bookEnabled);
-    EXPECT_EQ(ApplyOption(Row("Book Learning"), "1"), nullptr);
-    EXPECT_TRUE(autoSave);
-    EXPECT_EQ(ApplyOption(Row("MultiPV"), "8"), nullptr);
-    EXPECT_EQ(multiPV, 8);
+    EXPECT_EQ(Apply("Threads", "6"), nullptr);
+    EXPECT_EQ(engine.threads, 6);
+    EXPECT_EQ(Apply("OwnBook", "0"), nullptr);
+    EXPECT_FALSE(engine.bookEnabled);
+    EXPECT_EQ(Apply("Book Learning", "1"), nullptr);
+    EXPECT_TRUE(engine.autoSave);
+    EXPECT_EQ(Apply("MultiPV", "8"), nullptr);
+    EXPECT_EQ(engine.lines, 8);
     // A path keeps its blanks; a directory without tables is no error.
-    EXPECT_EQ(ApplyOption(Row("GaviotaTbPath"), "/no such dir/tb"), nullptr);
-    EXPECT_STREQ(tbPath, "/no such dir/tb");
-    EXPECT_STREQ(Row("GaviotaTbPath").text(), "/no such dir/tb");
-    EXPECT_EQ(ApplyOption(Row("GaviotaTbPath"), nullptr), nullptr);
-    EXPECT_STREQ(tbPath, "");
+    EXPECT_EQ(Apply("GaviotaTbPath", "/no such dir/tb"), nullptr);
+    EXPECT_STREQ(engine.tbPath, "/no such dir/tb");
+    EXPECT_STREQ(Row("GaviotaTbPath").text(engine), "/no such dir/tb");
+    EXPECT_EQ(Apply("GaviotaTbPath", nullptr), nullptr);
+    EXPECT_STREQ(engine.tbPath, "");
 }
 
 TEST_F(Options, HashResizesAllThreeTablesInTheStartUpSplit) {
-    int bits[3] = {ttBits, pawnBits, evalBits};
-    EXPECT_STREQ(ApplyOption(Row("Hash"), "0"), "value out of range");
-    EXPECT_STREQ(ApplyOption(Row("Hash"), "65537"), "value out of range");
-    EXPECT_STREQ(ApplyOption(Row("Hash"), "99999999"), "value out of range");
-    EXPECT_EQ(ttBits, bits[0]);
+    const HashSizes before = engine.hash;
+    EXPECT_STREQ(Apply("Hash", "0"), "value out of range");
+    EXPECT_STREQ(Apply("Hash", "65537"), "value out of range");
+    EXPECT_STREQ(Apply("Hash", "99999999"), "value out of range");
+    EXPECT_EQ(engine.hash.tt, before.tt);
     // 8 MB: four fifths at most to the transposition table (4 MB), half of
     // the rest to the pawn hash (2 MB), the rest to the evaluation cache.
-    ASSERT_EQ(ApplyOption(Row("Hash"), "8"), nullptr);
-    EXPECT_EQ(HashMegabytes(), 8);
-    EXPECT_EQ(Row("Hash").number(), 8);
-    EXPECT_EQ(ttBits, 18);
-    EXPECT_EQ(pawnBits, 16);
-    EXPECT_EQ(evalBits, 18);
+    ASSERT_EQ(Apply("Hash", "8"), nullptr);
+    EXPECT_EQ(HashMegabytes(engine), 8);
+    EXPECT_EQ(Row("Hash").number(engine), 8);
+    EXPECT_EQ(engine.hash.tt, 18);
+    EXPECT_EQ(engine.hash.pawn, 16);
+    EXPECT_EQ(engine.hash.eval, 18);
     ReleaseTransTable();
     ReleasePawnHash();
     ReleaseEvalCache();
-    ttBits = bits[0], pawnBits = bits[1], evalBits = bits[2];
 }
 
 TEST_F(Options, NamesMatchExactlyOrWithoutCase) {

@@ -17,34 +17,20 @@ namespace {
 
 class PgnWriteTest : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        ScratchDirTest::SetUp();
-        savedSide_ = engineSide;
-        strcpy(savedName_, opponentName);
-        engineSide = Black;
-        strcpy(opponentName, "Opponent");
-    }
-    void TearDown() override {
-        engineSide = savedSide_;
-        strcpy(opponentName, savedName_);
-        ScratchDirTest::TearDown();
-    }
     // Saves the game the moves make from fen and returns the file's text.
     std::string SaveMoves(const std::string& moves, const char* fen = InitialFen) {
         Position* p = NewPosition(fen);
         PlaySan(p, moves);
         uint64_t key = p->HashKey;
         int ply = p->Ply;
-        SaveGame(p, "game.pgn", CurrentPlayers());
+        SaveGame(p, "game.pgn", engine.Players());
         EXPECT_EQ(p->HashKey, key);
         EXPECT_EQ(p->Ply, ply);
         FreePosition(p);
         return ReadFile("game.pgn");
     }
 
-private:
-    int savedSide_ = Black;
-    char savedName_[sizeof opponentName];
+    Engine engine;
 };
 
 // Whether text has a tag line "[<name> "<value>"]" whose value has the
@@ -120,8 +106,8 @@ TEST_F(PgnWriteTest, StalemateIsADraw) {
 }
 
 TEST_F(PgnWriteTest, NamesThePlayersBySide) {
-    engineSide = White;
-    strcpy(opponentName, "Hans");
+    engine.side = White;
+    strcpy(engine.opponentName, "Hans");
     std::string text = SaveMoves("e4");
     EXPECT_NE(text.find("[White \"Kiv 0.8.7b\"]\n[Black \"Hans\"]\n"), std::string::npos);
 }
@@ -134,8 +120,8 @@ TEST_F(PgnWriteTest, GameSetUpWithBlackToMoveStillStartsAtMoveOne) {
 TEST_F(PgnWriteTest, NoMovesLeavesAnExistingFileUntouched) {
     WriteFile("game.pgn", "keep me");
     Position* p = NewPosition(InitialFen);
-    SaveGame(p, "game.pgn", CurrentPlayers());
-    SaveGame(p, "new.pgn", CurrentPlayers());
+    SaveGame(p, "game.pgn", engine.Players());
+    SaveGame(p, "new.pgn", engine.Players());
     FreePosition(p);
     EXPECT_EQ(ReadFile("game.pgn"), "keep me");
     EXPECT_FALSE(FileExists("new.pgn"));
@@ -145,11 +131,11 @@ TEST_F(PgnWriteTest, AFileThatCannotBeWrittenIsReported) {
     Position* p = NewPosition(InitialFen);
     PlaySan(p, "e4");
     bool saved = true;
-    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "no/such/dir/game.pgn", CurrentPlayers()); }),
+    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "no/such/dir/game.pgn", engine.Players()); }),
               "Couldn't write no/such/dir/game.pgn: No such file or directory\n");
     EXPECT_FALSE(saved);
     // A full disk shows only when the written text is flushed.
-    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "/dev/full", CurrentPlayers()); }),
+    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "/dev/full", engine.Players()); }),
               "Couldn't write /dev/full: No space left on device\n");
     EXPECT_FALSE(saved);
     EXPECT_EQ(p->Ply, 1);
@@ -170,7 +156,7 @@ TEST_F(PgnWriteTest, SavedGamesLoadBackWithTheSameMoves) {
             FreePosition(game);
             game = CopyPosition(p);
         });
-        SaveGame(game, "game.pgn", CurrentPlayers());
+        SaveGame(game, "game.pgn", engine.Players());
         Position* loaded = NewPosition(InitialFen);
         LoadGame(loaded, "game.pgn");
         ASSERT_EQ(loaded->Ply, game->Ply) << seed;
@@ -194,7 +180,7 @@ TEST_F(PgnWriteTest, PgnExtractAcceptsSavedGames) {
             FreePosition(game);
             game = CopyPosition(p);
         });
-        SaveGame(game, "game.pgn", CurrentPlayers());
+        SaveGame(game, "game.pgn", engine.Players());
         FreePosition(game);
         all += ReadFile("game.pgn");
     }
@@ -210,6 +196,8 @@ protected:
         StartNewSaveFile();
         ScratchDirTest::TearDown();
     }
+
+    Engine engine;
 };
 
 // Each game claims the first free number at its first save and holds its
@@ -217,12 +205,12 @@ protected:
 TEST_F(AutoSaveTest, EachGameClaimsTheFirstFreeNumberAndHoldsItsFile) {
     WriteFile("save_001.pgn", "another game");
     Position* p = NewPosition(InitialFen);
-    AutoSaveGame(p, CurrentPlayers());
+    AutoSaveGame(p, engine.Players());
     EXPECT_FALSE(FileExists("save_000.pgn")) << "a game without moves claims nothing";
     PlaySan(p, "e4");
-    AutoSaveGame(p, CurrentPlayers());
+    AutoSaveGame(p, engine.Players());
     PlaySan(p, "e5");
-    AutoSaveGame(p, CurrentPlayers());
+    AutoSaveGame(p, engine.Players());
     // Each save rewrites the whole file from its start.
     std::string saved = ReadFile("save_000.pgn");
     EXPECT_TRUE(saved.starts_with("[Event \"Kiv game\"]\n")) << saved;
@@ -235,7 +223,7 @@ TEST_F(AutoSaveTest, EachGameClaimsTheFirstFreeNumberAndHoldsItsFile) {
     FreePosition(p);
     p = NewPosition(InitialFen);
     PlaySan(p, "d4");
-    AutoSaveGame(p, CurrentPlayers());
+    AutoSaveGame(p, engine.Players());
     FreePosition(p);
     EXPECT_TRUE(ReadFile("save_002.pgn").ends_with("\n\n1. d4 \n*\n\n")) << ReadFile("save_002.pgn");
     EXPECT_EQ(ReadFile("save_001.pgn"), "another game");
@@ -257,9 +245,9 @@ TEST_F(AutoSaveTest, AFailureIsToldOnce) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     Position* p = NewPosition(InitialFen);
     PlaySan(p, "e4 e5 Nf3 Nc6");
-    std::string text = CaptureOutput([p] {
-        AutoSaveGame(p, CurrentPlayers());
-        AutoSaveGame(p, CurrentPlayers());
+    std::string text = CaptureOutput([this, p] {
+        AutoSaveGame(p, engine.Players());
+        AutoSaveGame(p, engine.Players());
     });
     setrlimit(RLIMIT_FSIZE, &before);
     signal(SIGXFSZ, previousHandler);

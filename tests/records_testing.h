@@ -20,7 +20,7 @@
 #include "board/notation.h"
 #include "book/bookprobe.h"
 #include "book/learning.h"
-#include "frontend/state.h"
+#include "frontend/engine.h"
 #include "records/eco.h"
 #include "records/pgnread.h"
 #include "random_games.h"

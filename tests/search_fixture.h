@@ -1,6 +1,6 @@
 // Shared set-up of the tests that run whole searches: a fresh table, a
-// request of their own that the tests change (one thread, 5 s a move, the
-// console's reporter and input), console output kept quiet.
+// fresh engine and a request of its that the tests change (one thread, 5 s
+// a move, the console's reporter and input), console output kept quiet.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +12,7 @@
 #include "board/position.h"
 #include "eval/pawns.h"
 #include "eval/score.h"
-#include "frontend/input.h"
-#include "frontend/thinking.h"
+#include "frontend/engine.h"
 #include "search/driver.h"
 #include "search/request.h"
 #include "search/search.h"
@@ -22,20 +21,18 @@
 class SearchFixture : public testing::Test {
 protected:
     void SetUp() override {
-        savedVerbosity = verbosity;
         verbosity = 0;
         AllocateTransTable(18);
         AllocatePawnHash(12);
         AllocateEvalCache(12);
         tableAge = 0;
         // The tests see the search through the console, as the program does.
-        request.reporter = &ConsoleReporter;
-        request.input = CheckInput;
+        request = engine.NewSearchRequest(ModeNormal);
+        request.threads = 1;
         SetFixedTime(5);
         // The budgets as the time control's formulas give them.
         request.clock.moveOverhead = 0;
     }
-    void TearDown() override { verbosity = savedVerbosity; }
 
     void SetFixedTime(int seconds) { request.clock.SetFixedTime(seconds * 1000LL); }
 
@@ -66,8 +63,6 @@ protected:
         return san;
     }
 
+    Engine engine;
     SearchRequest request;
-
-private:
-    int savedVerbosity = 9;
 };

@@ -22,13 +22,14 @@ struct Report {
 };
 std::vector<Report> reports;
 
-const SearchReporter Recorder = {
-    [] {},
-    [](Position*, int, unsigned, int, int, int) {},
-    [](const ThinkingLine& l) { reports.push_back({l.depth, l.score, l.line, l.bound, {l.pv, l.pv + l.pvLength}}); },
-    [](const SearchStatistics&) {},
-    true,
+// Keeps every line a search reports, from the first iteration on.
+struct LineRecorder final : SearchReporter {
+    constexpr LineRecorder() : SearchReporter(true) {}
+    void Line(const ThinkingLine& l) const override {
+        reports.push_back({l.depth, l.score, l.line, l.bound, {l.pv, l.pv + l.pvLength}});
+    }
 };
+const LineRecorder Recorder;
 
 class SeveralLines : public SearchFixture {
 protected:

@@ -260,13 +260,13 @@ namespace {
 
 // The deepest iteration a search reported an exact line for.
 int deepestLine = 0;
-void NoteStart() {}
-void NoteProgress(Position*, int, unsigned, int, int, int) {}
-void NoteLine(const ThinkingLine& line) {
-    if (line.bound == BoundExact) deepestLine = std::max(deepestLine, line.depth);
-}
-void NoteEnd(const SearchStatistics&) {}
-const SearchReporter DepthReporter = {NoteStart, NoteProgress, NoteLine, NoteEnd, true};
+struct DepthNote final : SearchReporter {
+    constexpr DepthNote() : SearchReporter(true) {}
+    void Line(const ThinkingLine& line) const override {
+        if (line.bound == BoundExact) deepestLine = std::max(deepestLine, line.depth);
+    }
+};
+const DepthNote DepthReporter;
 
 // Searches fen as request asks, in mode with the given limits, on fresh
 // tables; the milliseconds it took.

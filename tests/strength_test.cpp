@@ -69,25 +69,18 @@ class Strength : public SearchFixture {
 protected:
     void SetUp() override {
         SearchFixture::SetUp();
-        saved = strengthSetting;
         // No time rule and no wait: the levels' budgets end the searches,
         // the iteration limit full strength.
         request.limits.infinite = true;
         request.limits.depth = FullDepth;
     }
-    void TearDown() override {
-        strengthSetting = saved;
-        SearchFixture::TearDown();
-    }
-
     static constexpr int FullDepth = 7;
 
     // The move played in fen at the Elo with the seed, from an empty table.
     int Play(const char* fen, int elo, uint32_t seed) {
-        strengthSetting = {true, elo, seed};
         ClearTransTable();
         Position* p = NewPosition(fen);
-        int move = ThinkAtStrength(p, request).bestMove;
+        int move = ThinkAtStrength(p, request, {true, elo, seed}).bestMove;
         FreePosition(p);
         return move;
     }
@@ -102,7 +95,6 @@ protected:
     // The score of move in fen for the side to move, from a full-strength
     // search of the position after it to a fixed depth.
     int ReferenceScore(const char* fen, int move) {
-        strengthSetting.limited = false;
         ClearTransTable();
         Position* p = NewPosition(fen);
         MakeMove(p, move);
@@ -115,7 +107,6 @@ protected:
     }
     static constexpr int ReferenceDepth = 6;
 
-    StrengthSetting saved;
 };
 
 TEST(StrengthLevels, WeakenStepByStepAsTheEloFalls) {
@@ -198,10 +189,9 @@ TEST(StrengthChoice, DrawsDependOnSeedPositionAndPurposeOnly) {
 
 TEST_F(Strength, OffLeavesTheSearchAsItIs) {
     for (const char* fen : {ChoicePositions[4], ChoicePositions[12], MustFind[1].fen}) {
-        strengthSetting = {false, MinElo, 5};
         ClearTransTable();
         Position* p = NewPosition(fen);
-        SearchResult limitOff = ThinkAtStrength(p, request);
+        SearchResult limitOff = ThinkAtStrength(p, request, {false, MinElo, 5});
         ClearTransTable();
         SearchResult plain = Think(p, request);
         EXPECT_EQ(limitOff.bestMove, plain.bestMove) << fen;

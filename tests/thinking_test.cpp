@@ -9,28 +9,18 @@
 #include "board/makemove.h"
 #include "base/output.h"
 #include "frontend/thinking.h"
-#include "frontend/state.h"
 
 namespace {
 
 class ThinkingTest : public testing::Test {
 protected:
-    void SetUp() override {
-        saved = verbosity;
-        verbosity = 2;
-        postMode = false;
-    }
-    void TearDown() override {
-        postMode = false;
-        verbosity = saved;
-    }
+    void SetUp() override { verbosity = 2; }
     template <typename F>
     std::string Output(F print) {
         testing::internal::CaptureStdout();
         print();
         return testing::internal::GetCapturedStdout();
     }
-    int saved = 9;
 };
 
 }  // namespace
@@ -89,7 +79,7 @@ TEST_F(ThinkingTest, VariationTextNumbersTheMovesAndMarksAnIllegalEnd) {
 
 TEST_F(ThinkingTest, ThinkingLineWrapsItsVariation) {
     const char* pv = "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O ";
-    std::string out = Output([&] { PrintThinking(pv, -250, 1234, 9, 5000); });
+    std::string out = Output([&] { PrintThinking(false, pv, -250, 1234, 9, 5000); });
     EXPECT_EQ(out,
               " 9    12.3  -0.250  1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. \n"
               "                    Re1 b5 7. Bb3 d6 8. c3 O-O  \n");
@@ -100,13 +90,12 @@ TEST_F(ThinkingTest, ThinkingLineWrapsItsVariation) {
 }
 
 TEST_F(ThinkingTest, XboardLineCutsBeforeEightyAtAWordNotAfterANumber) {
-    postMode = true;
     verbosity = 1;  // xboard mode: only the xboard line shows
     const char* pv = "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. d4 9. d5 Nb8 ";
     // The blank at index 80 follows "9.": the cut goes back to the one before.
-    std::string out = Output([&] { PrintThinking(pv, 123456, 777, 12, 98765); });
+    std::string out = Output([&] { PrintThinking(true, pv, 123456, 777, 12, 98765); });
     EXPECT_EQ(out, "12 9999 777 98765 1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. d4\n");
-    out = Output([&] { PrintThinking("1. d4 ", -34, 5, 3, 17); });
+    out = Output([&] { PrintThinking(true, "1. d4 ", -34, 5, 3, 17); });
     EXPECT_EQ(out, "3 -3 5 17 1. d4 \n");
 }
 
@@ -124,26 +113,23 @@ TEST_F(ThinkingTest, OverlongVariationIsCutAtAWord) {
 
 TEST_F(ThinkingTest, RootNotes) {
     verbosity = 3;
-    postMode = true;
-    EXPECT_EQ(Output([] { PrintFailLow(7, 250, 4000, "12. .. Qd8"); }),
+    EXPECT_EQ(Output([] { PrintFailLow(true, 7, 250, 4000, "12. .. Qd8"); }),
               " 7     2.5     ---  12. .. Qd8\n7 0 250 4000 12. .. Qd8?\n");
-    EXPECT_EQ(Output([] { PrintFailHigh(10, 6000, 10, "3. Nxe5"); }),
+    EXPECT_EQ(Output([] { PrintFailHigh(true, 10, 6000, 10, "3. Nxe5"); }),
               "10    1:00     +++  3. Nxe5\n10 0 6000 10 3. Nxe5!\n");
     EXPECT_EQ(Output([] { PrintProgress(5, 100, 3, 20, "1. e4"); }), " 5     1.0    3/20  1. e4      \r");
 }
 
 TEST_F(ThinkingTest, LinesOfASeveralLineSearchShowTheirNumberOnTheConsoleOnly) {
-    postMode = true;
-    EXPECT_EQ(Output([] { PrintThinking("1. d4 d5 ", -34, 5, 3, 17, 2); }),
+    EXPECT_EQ(Output([] { PrintThinking(true, "1. d4 d5 ", -34, 5, 3, 17, 2); }),
               " 3     0.0  -0.034  [2] 1. d4 d5  \n3 -3 5 17 1. d4 d5 \n");
-    EXPECT_EQ(Output([] { PrintFailLow(7, 250, 4000, "12. .. Qd8", 3); }),
+    EXPECT_EQ(Output([] { PrintFailLow(true, 7, 250, 4000, "12. .. Qd8", 3); }),
               " 7     2.5     ---  [3] 12. .. Qd8\n7 0 250 4000 12. .. Qd8?\n");
-    EXPECT_EQ(Output([] { PrintFailHigh(10, 6000, 10, "3. Nxe5", 12); }),
+    EXPECT_EQ(Output([] { PrintFailHigh(true, 10, 6000, 10, "3. Nxe5", 12); }),
               "10    1:00     +++  [12] 3. Nxe5\n10 0 6000 10 3. Nxe5!\n");
     // The number counts as a word where the variation wraps.
     const char* pv = "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O ";
-    postMode = false;
-    EXPECT_EQ(Output([&] { PrintThinking(pv, -250, 1234, 9, 5000, 1); }),
+    EXPECT_EQ(Output([&] { PrintThinking(false, pv, -250, 1234, 9, 5000, 1); }),
               " 9    12.3  -0.250  [1] 1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 \n"
               "                    6. Re1 b5 7. Bb3 d6 8. c3 O-O  \n");
 }

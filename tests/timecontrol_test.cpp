@@ -56,7 +56,7 @@ TEST_F(TimeControlTest, MovesToGoAndSuddenDeath) {
     EXPECT_DOUBLE_EQ(b.maximum, 17520);
     EXPECT_EQ(out, "TC: all moves in   5:00\nTL: 4.38/17.52\n");
 
-    // An clock.increment adds three quarters of itself; the clock's share is capped.
+    // An increment adds three quarters of itself; the clock's share is capped.
     clock.SetLevel(0, 60000, 1000);
     b = Allocate(white, &out);
     EXPECT_DOUBLE_EQ(b.target, 60000 * 0.0271);

@@ -10,7 +10,6 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "frontend/xboard.h"
-#include "frontend/state.h"
 
 namespace {
 
@@ -30,13 +29,7 @@ TEST(XboardScore, CentipawnsAndMates) {
 class XboardLines : public testing::Test {
 protected:
     void SetUp() override {
-        savedVerbosity = verbosity;
         verbosity = 1;  // xboard mode: the console's line goes to the log only
-        postMode = true;
-    }
-    void TearDown() override {
-        postMode = false;
-        verbosity = savedVerbosity;
     }
     std::string Line(const char* fen, const char* moves, int score, ScoreBound bound) {
         Position* root = NewPosition(fen);
@@ -63,12 +56,13 @@ protected:
         line.pv = pv;
         line.pvLength = length;
         testing::internal::CaptureStdout();
-        XboardReporter.line(line);
+        report.Line(line);
         std::string out = testing::internal::GetCapturedStdout();
         FreePosition(root);
         return out;
     }
-    int savedVerbosity = 9;
+    bool post = true;
+    const XboardReport report{post};
 };
 
 const char* const BlackToMove = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
@@ -94,7 +88,7 @@ TEST_F(XboardLines, TheConsoleLineKeepsWhitesView) {
     verbosity = 2;
     EXPECT_EQ(Line(BlackToMove, "e5", 350, BoundExact), " 9     2.5  -0.350  1. .. e5  \n9 35 250 12345 1. .. e5 \n");
     EXPECT_EQ(Line(BlackToMove, "c5", -90, BoundUpper), " 9     2.5     ---  1. .. c5\n9 -9 250 12345 1. .. c5?\n");
-    postMode = false;
+    post = false;
     EXPECT_EQ(Line(InitialFen, "d4", 420, BoundLower), " 9     2.5     +++  1. d4\n");
 }
 

@@ -1,0 +1,28 @@
+#include "frontend/engine.h"
+
+#include "base/version.h"
+
+Engine::Engine() : game(NewPosition(InitialFen)) { game->BookMisses[White] = game->BookMisses[Black] = 0; }
+
+Engine::~Engine() { FreePosition(game); }
+
+SearchRequest Engine::NewSearchRequest(int mode) const {
+    SearchRequest request;
+    request.mode = mode;
+    request.limits = limits;
+    request.clock = clock;
+    request.lines = lines;
+    request.threads = threads;
+    request.reporter = reporter;
+    request.input = input;
+    return request;
+}
+
+GamePlayers Engine::Players() const {
+    return side == White ? GamePlayers{EngineName, opponentName} : GamePlayers{opponentName, EngineName};
+}
+
+void Engine::ReplaceGame(Position* p) {
+    FreePosition(game);
+    game = p;
+}
