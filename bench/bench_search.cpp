@@ -136,14 +136,15 @@ int WinAtChess(int seconds, const char* file) {
     int solved = 0, total = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty()) continue;
-        Position* p = NewPosition(line.c_str());
+        EpdMoves wanted;
+        Position* p = NewPosition(line.c_str(), false, &wanted);
         int move = Think(p, request).bestMove;
-        bool ok = BestMoves[0] != 0 || AvoidMoves[0] != 0;
+        bool ok = wanted.best[0] != 0 || wanted.avoid[0] != 0;
         bool listed = false;
-        for (int i = 0; BestMoves[i]; i++) listed |= BestMoves[i] == move;
-        if (BestMoves[0] && !listed) ok = false;
-        for (int i = 0; AvoidMoves[i]; i++)
-            if (AvoidMoves[i] == move) ok = false;
+        for (int i = 0; wanted.best[i]; i++) listed |= wanted.best[i] == move;
+        if (wanted.best[0] && !listed) ok = false;
+        for (int i = 0; wanted.avoid[i]; i++)
+            if (wanted.avoid[i] == move) ok = false;
         total++;
         solved += ok;
         if (!ok) printf("not solved: %s\n", line.c_str());

@@ -4,7 +4,6 @@ uint64_t PieceKey[2][8][64];
 uint64_t EnPassantKey[64];
 uint64_t CastleKey[16];
 uint64_t SideKey;
-double RandomScale;
 
 namespace {
 
@@ -24,7 +23,6 @@ void SeedRandom(uint64_t seed) {
     i0 = 0;
     i1 = 10;
     i2 = 21;
-    RandomScale = 1.0 / 18446744073709551616.0;
     for (int k = 0; k < 50000; k++) Random64();
 }
 

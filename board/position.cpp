@@ -11,8 +11,6 @@
 #include "base/memory.h"
 #include "base/output.h"
 
-int BestMoves[EpdMoveListSize];
-int AvoidMoves[EpdMoveListSize];
 
 namespace {
 
@@ -125,8 +123,10 @@ void ReadEpdMoves(Position* p, char* words, int* list, const char* announcement)
     list[count] = 0;
 }
 
-void ReadEpdOperations(Position* p, const char* text) {
-    BestMoves[0] = AvoidMoves[0] = 0;
+void ReadEpdOperations(Position* p, const char* text, EpdMoves* moves) {
+    EpdMoves unasked;
+    if (!moves) moves = &unasked;
+    moves->best[0] = moves->avoid[0] = 0;
     char* copy = strdup(text);
     if (!copy) OutOfMemory("Cannot allocate Position.\n");
     char* operations[MaxEpdOperations];
@@ -141,7 +141,7 @@ void ReadEpdOperations(Position* p, const char* text) {
         if (length != 2) continue;
         bool best = strncmp(op, "bm", 2) == 0, avoid = strncmp(op, "am", 2) == 0;
         if (best || avoid)
-            ReadEpdMoves(p, op + 2, best ? BestMoves : AvoidMoves,
+            ReadEpdMoves(p, op + 2, best ? moves->best : moves->avoid,
                          best ? "best move is %s\n" : "bad move is %s\n");
     }
     free(copy);
@@ -166,14 +166,14 @@ bool MayPlacePiece(const Position* p, int sq, int code) {
     return count[King] <= 1 && count[Pawn] <= 8 && promoted <= 8 - count[Pawn] && total <= 16;
 }
 
-Position* NewPosition(const char* text, bool chess960) {
+Position* NewPosition(const char* text, bool chess960, EpdMoves* moves) {
     auto* p = AllocateLines<Position>(1);
     if (!p) OutOfMemory("Cannot allocate Position.\n");
     p->Chess960 = chess960;
     p->GameLog = AllocateLines<GameLogEntry>(GameLogSize);
     if (!p->GameLog) OutOfMemory("Cannot allocate GameLog.\n");
     p->LogTop = p->GameLog;
-    SetupPosition(p, text);
+    SetupPosition(p, text, moves);
     p->GameLog[0].Reversible = 0;
     p->BookMisses[White] = p->BookMisses[Black] = 3;
     return p;
@@ -196,7 +196,7 @@ void FreePosition(Position* p) {
     free(p);
 }
 
-void SetupPosition(Position* p, const char* text) {
+void SetupPosition(Position* p, const char* text, EpdMoves* moves) {
     memset(p->Board, 0, sizeof(p->Board));
     p->Pieces[White][0] = p->Pieces[Black][0] = 0;
     p->Ply = 0;
@@ -228,7 +228,7 @@ void SetupPosition(Position* p, const char* text) {
 
     RecomputePosition(p);
     p->Ply = 0;
-    ReadEpdOperations(p, c);
+    ReadEpdOperations(p, c, moves);
 }
 
 void RecomputePosition(Position* p) {

@@ -67,20 +67,24 @@ struct Position {
     CastlingRules Castling;
 };
 
-// EPD "bm" and "am" moves of the last text set up, each list ending with 0.
+// The EPD "bm" and "am" moves of a text, each list ending with 0.
 constexpr int EpdMoveListSize = 256;
-extern int BestMoves[EpdMoveListSize];
-extern int AvoidMoves[EpdMoveListSize];
+struct EpdMoves {
+    int best[EpdMoveListSize];
+    int avoid[EpdMoveListSize];
+};
 
 // A new position from FEN or EPD text, of standard chess or Chess960; the
-// caller owns it (FreePosition).
-Position* NewPosition(const char* text, bool chess960 = false);
+// caller owns it (FreePosition). The text's bm and am moves are announced,
+// and go to *moves when it is given.
+Position* NewPosition(const char* text, bool chess960 = false, EpdMoves* moves = nullptr);
 // An independent copy with its own history.
 Position* CopyPosition(const Position* p);
 void FreePosition(Position* p);
 // Sets up p from text in the variant of p->Chess960. Castling rights that the
-// board does not bear out are dropped (FenError tells why).
-void SetupPosition(Position* p, const char* text);
+// board does not bear out are dropped (FenError tells why). The bm and am
+// moves as for NewPosition.
+void SetupPosition(Position* p, const char* text, EpdMoves* moves = nullptr);
 // Rebuilds every derived field from Board, the two colour sets, Castle,
 // EnPassant, ToMove, Chess960 and the castling rook squares (a standard
 // position has its rooks in the corners).

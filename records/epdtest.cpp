@@ -61,9 +61,10 @@ bool BlankOrComment(const char* line) {
 void RunProblem(const char* line, const char* text, int lineNumber, FILE* unsolved, Tally& tally,
                 const SearchRequest& request) {
     Print(0, "Problem %d:\n", tally.problems + 1);
-    Position* p = NewPosition(text);
-    const char* reason = !Playable(p)                          ? "not a legal position"
-                         : !(BestMoves[0] || AvoidMoves[0]) ? "no best or avoid move"
+    EpdMoves wanted;
+    Position* p = NewPosition(text, false, &wanted);
+    const char* reason = !Playable(p)                              ? "not a legal position"
+                         : !(wanted.best[0] || wanted.avoid[0]) ? "no best or avoid move"
                                                             : nullptr;
     if (reason) {
         Print(0, "Skipping line %d: %s.\n", lineNumber, reason);
@@ -74,7 +75,7 @@ void RunProblem(const char* line, const char* text, int lineNumber, FILE* unsolv
     ShowBoardWithThreats(p);
     SearchResult result = Think(p, request);
     int move = result.bestMove;
-    bool solved = Contains(BestMoves, move) || (AvoidMoves[0] && !Contains(AvoidMoves, move));
+    bool solved = Contains(wanted.best, move) || (wanted.avoid[0] && !Contains(wanted.avoid, move));
     if (solved) {
         int t = std::min(result.bestMoveTime, 900);
         Print(0, "solved!\n");

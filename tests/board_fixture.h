@@ -15,6 +15,8 @@ struct PositionDeleter {
 using PositionPtr = std::unique_ptr<Position, PositionDeleter>;
 
 inline PositionPtr Fen(const char* text) { return PositionPtr(NewPosition(text)); }
+// The same, with the text's EPD bm and am moves.
+inline PositionPtr Fen(const char* text, EpdMoves* moves) { return PositionPtr(NewPosition(text, false, moves)); }
 
 // Plays SAN moves; a move that does not parse fails the calling test.
 inline bool Play(Position* p, std::initializer_list<const char*> moves) {

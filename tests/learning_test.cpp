@@ -127,23 +127,11 @@ TEST_F(LearningTest, FlatteningWithoutABookDoesNothing) {
 
 class SaveFileLearningTest : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        ScratchDirTest::SetUp();
-        savedVerbosity_ = verbosity;
-        verbosity = 9;
-    }
-    void TearDown() override {
-        verbosity = savedVerbosity_;
-        ScratchDirTest::TearDown();
-    }
     static BookRecord Record(const std::string& moves) {
         BookRecord record{-1, -1, -1, -1, -1};
         BookLookup(KeyAfter(moves), &record);
         return record;
     }
-
-private:
-    int savedVerbosity_ = 9;
 };
 
 const char* WonGame = "[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n";

@@ -33,11 +33,12 @@ TEST(Position, InitialPositionFields) {
 
 TEST(Position, SetupFieldsAsWritten) {
     // Half-move clock and move number are ignored, and set no EPD moves.
-    PositionPtr p = Fen("rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    EpdMoves moves;
+    PositionPtr p = Fen("rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", &moves);
     EXPECT_EQ(p->ToMove, Black);
     EXPECT_EQ(p->EnPassant, 20);
-    EXPECT_EQ(BestMoves[0], 0);
-    EXPECT_EQ(AvoidMoves[0], 0);
+    EXPECT_EQ(moves.best[0], 0);
+    EXPECT_EQ(moves.avoid[0], 0);
     // The key holds the en-passant term as a move makes it: the swap from
     // the key of value 0 to that of e3.
     Position* rebuilt = CopyPosition(p.get());
@@ -53,18 +54,19 @@ TEST(Position, SetupFieldsAsWritten) {
 }
 
 TEST(Position, EpdOperationsFillBestAndAvoidMoves) {
-    PositionPtr p = Fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4 Nf3; id \"start\";");
-    ASSERT_NE(BestMoves[0], 0);
-    EXPECT_STREQ(MoveToSAN(p.get(), BestMoves[0]), "e4");
-    EXPECT_STREQ(MoveToSAN(p.get(), BestMoves[1]), "Nf3");
-    EXPECT_EQ(BestMoves[2], 0);
-    EXPECT_EQ(AvoidMoves[0], 0);
+    EpdMoves moves;
+    PositionPtr p = Fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm e4 Nf3; id \"start\";", &moves);
+    ASSERT_NE(moves.best[0], 0);
+    EXPECT_STREQ(MoveToSAN(p.get(), moves.best[0]), "e4");
+    EXPECT_STREQ(MoveToSAN(p.get(), moves.best[1]), "Nf3");
+    EXPECT_EQ(moves.best[2], 0);
+    EXPECT_EQ(moves.avoid[0], 0);
     // Six-field FEN text: the clock and move number do not swallow the operation.
-    p = Fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 bm Nc3; id \"x\";");
-    EXPECT_STREQ(MoveToSAN(p.get(), BestMoves[0]), "Nc3");
-    p = Fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - am f3; bm d4+ ;");
-    EXPECT_STREQ(MoveToSAN(p.get(), AvoidMoves[0]), "f3");
-    EXPECT_STREQ(MoveToSAN(p.get(), BestMoves[0]), "d4");
+    p = Fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 bm Nc3; id \"x\";", &moves);
+    EXPECT_STREQ(MoveToSAN(p.get(), moves.best[0]), "Nc3");
+    p = Fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - am f3; bm d4+ ;", &moves);
+    EXPECT_STREQ(MoveToSAN(p.get(), moves.avoid[0]), "f3");
+    EXPECT_STREQ(MoveToSAN(p.get(), moves.best[0]), "d4");
 }
 
 TEST(Position, CopyIsIndependentAndKeepsTheHistory) {
@@ -127,24 +129,22 @@ TEST(Position, EpdOperationAndMoveListLimits) {
     std::string many = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
     for (int i = 0; i < 20; i++) many += " c" + std::to_string(i) + " x;";
     many += " bm e4;";  // the fifteenth and later operations are ignored
-    Fen(many.c_str());
-    EXPECT_EQ(BestMoves[0], 0);
+    EpdMoves moves;
+    Fen(many.c_str(), &moves);
+    EXPECT_EQ(moves.best[0], 0);
 
     std::string longList = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - bm";
     for (int i = 0; i < 400; i++) longList += " e4";
-    int saved = verbosity;
     verbosity = 0;  // 255 announcements are noise here
-    Fen(longList.c_str());
-    verbosity = saved;
+    Fen(longList.c_str(), &moves);
     int n = 0;
-    while (BestMoves[n]) n++;
+    while (moves.best[n]) n++;
     EXPECT_EQ(n, EpdMoveListSize - 1);
 }
 
 TEST(Position, RandomSetupTextNeverBreaksTheBoard) {
     std::mt19937 random(12345);
     const char alphabet[] = "pnbrqkPNBRQK12345678/- wbKQkqabcdefgh;0\t\xff";
-    int saved = verbosity;
     verbosity = 0;
     for (int i = 0; i < 5000; i++) {
         std::string text;
@@ -159,7 +159,6 @@ TEST(Position, RandomSetupTextNeverBreaksTheBoard) {
             UnmakeMove(p.get(), moves[k]);
         }
     }
-    verbosity = saved;
 }
 
 }  // namespace

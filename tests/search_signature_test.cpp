@@ -11,9 +11,8 @@
 #include "tablebase/probe.h"
 
 TEST(SearchSignature, FixedDepthNodeCountsAreTheBenchmarks) {
-    const int savedVerbosity = verbosity, savedMen = tbMaxMen;
     verbosity = 0;
-    tbMaxMen = 0;  // no tables, as in the benchmark
+    ASSERT_EQ(tbMaxMen, 0);  // no tables, as in the benchmark
     std::vector<long long> counts;
     long long total = SignatureNodes(6, [&](long long nodes, const char*) { counts.push_back(nodes); });
     const long long expected[] = {21111, 55956, 47989, 36246, 5315, 1692, 61, 124477};
@@ -22,7 +21,4 @@ TEST(SearchSignature, FixedDepthNodeCountsAreTheBenchmarks) {
     EXPECT_EQ(total, 292847);
     // A second run repeats every count.
     EXPECT_EQ(SignatureNodes(6), total);
-
-    verbosity = savedVerbosity;
-    tbMaxMen = savedMen;
 }

@@ -282,7 +282,6 @@ TEST(SearchDeterminism, NodeCountsRepeatExactly) {
         "8/5pk1/6p1/8/3K4/8/5P2/8 b - -",
         "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -",
     };
-    int saved = verbosity;
     verbosity = 0;
     SearchRequest request;
     request.clock.SetFixedTime(100000000);
@@ -301,7 +300,6 @@ TEST(SearchDeterminism, NodeCountsRepeatExactly) {
         EXPECT_GT(counts[0][i], 1000);
         EXPECT_EQ(counts[0][i], counts[1][i]) << fens[i];
     }
-    verbosity = saved;
 }
 
 // Search threads count in slots of their own however many threads came and

@@ -13,7 +13,6 @@ namespace {
 class TimeControlTest : public testing::Test {
 protected:
     void SetUp() override {
-        saved = verbosity;
         verbosity = 2;
         // The formulas' own figures first; the overhead's share is tested
         // on its own.
@@ -24,7 +23,6 @@ protected:
     void TearDown() override {
         FreePosition(white);
         FreePosition(black);
-        verbosity = saved;
     }
     TimeBudget AllocateTime(const Position* p) { return ::AllocateTime(clock, moveTime, p->ToMove, true); }
     TimeBudget Allocate(const Position* p, std::string* output) {
@@ -38,7 +36,6 @@ protected:
     long long moveTime = 0;  // the limit of a search's own
     Position* white = nullptr;
     Position* black = nullptr;
-    int saved = 9;
 };
 
 }  // namespace
