@@ -188,6 +188,8 @@ bool HandlePosition(UciSession& s, const Words& words, size_t at) {
             return true;
         }
         p = NewPosition(fen.c_str(), s.engine.uciChess960);
+        // The fifty-move count goes on from the FEN's, as the tables' ranking of root moves needs.
+        p->GameLog[0].Reversible = FenHalfMoveClock(fen.c_str());
         at = fenEnd;
     } else {
         SendUci("info string error: position needs startpos or fen; the position is unchanged");

@@ -1,5 +1,6 @@
 #include "search/alphabeta.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "board/makemove.h"
@@ -15,7 +16,7 @@
 #include "search/running.h"
 #include "search/scores.h"
 #include "search/transposition.h"
-#include "tablebase/probe.h"
+#include "tablebase/lookup.h"
 
 namespace {
 
@@ -92,6 +93,18 @@ bool PathFinishedElsewhere(SearchData* sd) {
         }
     }
     return false;
+}
+
+// A table's answer recorded with its bound, through the window that gives
+// the store that bound.
+void StoreTableAnswer(SearchData* sd, int depth, const TableAnswer& answer, bool threat) {
+    const int s = answer.score;
+    const int alpha = answer.bound == TableUpper ? s : s - 1, beta = answer.bound == TableLower ? s : s + 1;
+    StoreTT(depth, sd->position->HashKey, alpha, beta, 0, s, threat, sd->ply);
+}
+
+constexpr int TransBoundOf(TableBound bound) {
+    return bound == TableExact ? TransExact : bound == TableLower ? TransLower : TransUpper;
 }
 
 // Whether this node is on the path being unwound.
@@ -254,8 +267,21 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     }
     if (!leave.marked) leave.marked = MarkTT(depth, p->HashKey);
 
-    if (depth > 0 && TbProbe(p, &score, sd->ply)) return score;
-    switch (Recognize(p, &score)) {
+    // A table's answer settles the node when its bound allows; otherwise
+    // the search goes on, and its result is kept within the bound.
+    int tableFloor = -Infinity, tableCeiling = Infinity;
+    TableAnswer table;
+    const bool tabled = ProbeTables(p, depth, sd->ply, !sd->run || sd->run->tables.syzygyInSearch, &table);
+    if (tabled) {
+        if (Settles(TransBoundOf(table.bound), table.score, alpha, beta)) {
+            StoreTableAnswer(sd, depth, table, threat);
+            leave.marked = false;
+            return table.score;
+        }
+        (table.bound == TableLower ? tableFloor : tableCeiling) = table.score;
+    }
+    // The recognizers know less than the tables.
+    switch (tabled ? NotRecognized : Recognize(p, &score)) {
         case RecognizedExact:
             return score;
         case RecognizedLower:
@@ -266,7 +292,8 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
             break;
     }
 
-    if (!inCheck && nodeType == CutNode && !threat) {
+    // A null move proves no more than the tables allow.
+    if (!inCheck && nodeType == CutNode && !threat && tableCeiling >= beta) {
         int reduced = depth - 3 * OnePly;
         MakeNullMove(p);
         score = reduced < 0 ? -Quiesce(sd, -beta, 1 - beta) : -Search(sd, -beta, 1 - beta, reduced, AllNode, false);
@@ -321,7 +348,8 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     // What this node returns when a child's search was cut off.
     auto cutOff = [&] { return abortSearch ? best : Unwound(sd); };
     // Steps after a move's score is known; true on a beta cutoff.
-    auto settle = [&](int move, int s, int order) {
+    auto settle = [&](int move, int& s, int order) {
+        s = std::min(s, tableCeiling);
         if (s >= beta) {
             if (MoveIsQuiet(move)) {
                 UpdateKillers(sd, move);
@@ -438,7 +466,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         }
     }
 
-    int result = bestMove ? best : inCheck ? -Infinity + sd->ply : 0;
+    int result = std::clamp(bestMove ? best : inCheck ? -Infinity + sd->ply : 0, tableFloor, tableCeiling);
     if (!bestIsEstimate) {
         StoreResult(sd, depth, bestMove, result, entryAlpha, beta, threat);
         leave.marked = false;

@@ -18,6 +18,9 @@
 #include "search/running.h"
 #include "search/search.h"
 #include "search/transposition.h"
+#include "tablebase/lookup.h"
+#include "tablebase/probe.h"
+#include "tablebase/syzygy.h"
 
 namespace {
 
@@ -65,22 +68,40 @@ int UsableProcessors() {
 void LimitSearchThreads(int threads) { threadLimit = threads; }
 
 SearchResult Think(const Position* position, const SearchRequest& request) {
+    // No table loaded while the search runs: a path set meanwhile waits.
+    SyzygyInUse heldTables;
     long long now = ReadMilliseconds();
-    RunningSearch run(request, position->ToMove, now);
-    run.result.ponderHitTime = now;
     Position* p = CopyPosition(position);
     int moves[MaxMoves];
     int count = GenRootMoves(p, request, moves);
+    // One move to play is played at once; one the tables leave is searched,
+    // for the result it keeps.
+    const bool forced = count == 1 && request.mode != ModeAnalyze;
+    tbHits = 0;
+    tbProbes = 0;
+    // A root in the Syzygy tables is searched among the moves that keep
+    // its result; they reach every search thread as the request's.
+    TableRoot tables = forced ? TableRoot{} : RankRootMoves(p, moves, count);
+    SearchRequest kept;
+    if (tables.inTables) {
+        kept = request;
+        kept.limitRootMoves = true;
+        kept.rootMoves = tables.moves;
+        count = GenRootMoves(p, kept, moves);
+    }
+    RunningSearch run(tables.inTables ? kept : request, position->ToMove, now);
+    run.tables = std::move(tables);
+    run.result.ponderHitTime = now;
     abortSearch = 0;
-    if (count == 0 || (count == 1 && request.mode != ModeAnalyze)) {
+    if (count == 0 || forced) {
         FreePosition(p);
         run.result.bestMove = count ? moves[0] : 0;
         run.result.mode = run.Mode();
         return std::move(run.result);
     }
 
-    run.result.lines.resize(SearchLines(request, count));
-    SplitEvalCaches(SearchThreads(request));
+    run.result.lines.resize(SearchLines(run.request, count));
+    SplitEvalCaches(SearchThreads(run.request));
     GamePhase(p);
     tableAge = (tableAge + 1) % 64;
     if (request.reporter) request.reporter->Started();

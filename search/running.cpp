@@ -4,6 +4,7 @@
 
 #include "base/clock.h"
 #include "search/control.h"
+#include "search/scores.h"
 #include "search/searchdata.h"
 
 namespace {
@@ -32,6 +33,10 @@ int AskInput(RunningSearch& s, long long now) {
 
 RunningSearch::RunningSearch(const SearchRequest& r, int side, long long start)
     : request(r), time(r, side, start), searchStart(start), currentTime(start) {}
+
+int RunningSearch::ShownScore(int score) const {
+    return tables.inTables && !IsMateScore(score) ? tables.score : score;
+}
 
 long long RunningSearch::Nodes() const { return fullNodes + quiesceNodes; }
 

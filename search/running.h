@@ -6,6 +6,7 @@
 
 #include "search/request.h"
 #include "search/timemanager.h"
+#include "tablebase/lookup.h"
 
 struct SearchData;
 
@@ -25,6 +26,12 @@ struct RunningSearch {
     // Whether the master reports thinking lines (a timed search only once it
     // has run a second).
     bool showThinking = false;
+    // The root in the endgame tables: its true result, and whether the
+    // search asks Syzygy below it.
+    TableRoot tables;
+    // The score to report for a line: the tables' result, unless the search
+    // found a mate.
+    int ShownScore(int score) const;
 
     // For the front end's input poll. The mode of the search (ModeNormal,
     // ModePonder, ...).

@@ -66,11 +66,11 @@ void TakePonderMove(const PrincipalVariation& pv, int* ponderMove) {
 
 // The master's record of a line found at depth: its principal variation
 // from the table, its score, and for the best line the move to ponder on.
-void RecordLine(SearchResult& result, Position* p, int line, int move, int score, int depth) {
-    PrincipalVariation& pv = result.lines[line];
+void RecordLine(RunningSearch& run, Position* p, int line, int move, int score, int depth) {
+    PrincipalVariation& pv = run.result.lines[line];
     BuildLine(p, move, pv);
-    if (line == 0) TakePonderMove(pv, &result.ponderMove);
-    pv.score = score;
+    if (line == 0) TakePonderMove(pv, &run.result.ponderMove);
+    pv.score = run.ShownScore(score);
     pv.depth = depth;
 }
 
@@ -156,8 +156,6 @@ int RootSearch(SearchData* sd) {
     if (master) {
         run.nextPoll = 0;
         ResetTotals();
-        tbHits = 0;
-        tbProbes = 0;
         pawnHits = 0;
         pawnProbes = 0;
         evalHits = 0;
@@ -181,8 +179,8 @@ int RootSearch(SearchData* sd) {
     auto report = [&](int line, int depth, int score, ScoreBound bound, const int* pv, int length, bool endsIllegal) {
         // The line's node count includes what this thread has not yet added to the totals.
         FlushCounts(sd);
-        reporter->Line({root, depth, score, bound, Elapsed(run), TotalNodes(), pv, length, endsIllegal, sd->selDepth,
-                        lines > 1 ? line + 1 : 0, tbHits});
+        reporter->Line({root, depth, run.ShownScore(score), bound, Elapsed(run), TotalNodes(), pv, length, endsIllegal,
+                        sd->selDepth, lines > 1 ? line + 1 : 0, tbHits});
     };
     auto reportLine = [&](int line, int depth, int score) {
         const PrincipalVariation& pv = records[line];
@@ -272,7 +270,7 @@ int RootSearch(SearchData* sd) {
                 if (established) {
                     scores[line] = score;
                     if (master) {
-                        RecordLine(run.result, p, line, moves[line], score, n);
+                        RecordLine(run, p, line, moves[line], score, n);
                         if (root && run.showThinking) reportLine(line, n, score);
                     }
                     alpha = score;
@@ -301,7 +299,7 @@ int RootSearch(SearchData* sd) {
                 int* at = std::find(moves + line, moves + count, finished.moves[line]);
                 if (at != moves + count) BringForward(moves, counts, int(at - moves), line);
                 scores[line] = finished.scores[line];
-                if (master) RecordLine(run.result, p, line, moves[line], scores[line], n);
+                if (master) RecordLine(run, p, line, moves[line], scores[line], n);
             }
             smooth = smooth && finished.smooth;
         }

@@ -196,9 +196,9 @@ namespace {
 // The score of entry e as seen at ply, and the bound its flags hold.
 int BoundOf(const TransEntry& e, int ply, int* score) {
     int s = e.score;
-    if (s > MateBound)
+    if (s > TableWinBound)
         s -= ply;
-    else if (s < -MateBound)
+    else if (s < -TableWinBound)
         s += ply;
     *score = s;
     return (e.flags & ExactFlag) ? TransExact : (e.flags & LowerFlag) ? TransLower
@@ -275,7 +275,7 @@ void ReleaseTT(int depth, uint64_t key) {
 
 void StoreTT(int depth, uint64_t key, int alpha, int beta, int move, int score, bool threat, int ply) {
     uint32_t check = CheckWord(key);
-    int stored = score > MateBound ? score + ply : score < -MateBound ? score - ply : score;
+    int stored = score > TableWinBound ? score + ply : score < -TableWinBound ? score - ply : score;
     uint32_t i = SlotOf(key), j = Partner(i);
     TransEntry a = Read(i), b = Read(j);
     int slot = ChooseSlot(check, a, b, depth);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/output.h"
+#include "board/movegen.h"
 #include "tablebase/syzygyfile.h"
 
 SyzygySettings syzygySettings;
@@ -268,11 +269,19 @@ FathomBoard BoardOf(const Position* p) {
 
 int Men(const Position* p) { return __builtin_popcountll(p->Pieces[White][0] | p->Pieces[Black][0]); }
 
-// Whether the tables may hold p at all: bare kings have no table.
+// Whether the tables may hold p at all: bare kings have no table. Fathom
+// aborts the process on a position that cannot arise in a game (a king
+// missing or in check with the other side to move): such a position, which
+// the console's set-up lets through, is never given to it.
 bool Probeable(const Position* p) {
     int men = Men(p);
-    return men >= 3 && men <= largest && p->Castle == 0;
+    return men >= 3 && men <= largest && p->Castle == 0 && CountBits(p->Pieces[White][King]) == 1 &&
+           CountBits(p->Pieces[Black][King]) == 1 && !InCheck(p, p->ToMove ^ 1);
 }
+
+// Fathom's ranks: a win within the fifty-move rule ranks at WinRank, one
+// beyond it lower, down to WinRank - 100 and below; losses likewise.
+constexpr int WinRank = 1000, FiftyMoveRanks = 100;
 
 int FromFathomWdl(unsigned wdl) {
     constexpr int Outcome[5] = {WdlLoss, WdlBlessedLoss, WdlDraw, WdlCursedWin, WdlWin};
@@ -308,6 +317,40 @@ int SyzygyTables() { return wdlTables; }
 int SyzygyDtzTables() { return dtzTables; }
 
 int SyzygyProbeMen() { return std::min<int>(largest, syzygySettings.probeLimit); }
+
+bool SyzygyHolds(const Position* p) { return Men(p) <= SyzygyProbeMen() && Probeable(p); }
+
+bool RankSyzygyRoot(const Position* p, bool hasRepeated, std::vector<SyzygyRootRank>* ranks, bool* byDtz) {
+    if (!Probeable(p)) return false;
+    FathomBoard b = BoardOf(p);
+    const unsigned rule50 = static_cast<unsigned>(std::min(p->LogTop->Reversible, 100));
+    const bool useRule50 = syzygySettings.rule50;
+    std::lock_guard<std::mutex> guard(rootProbeLock);
+    // Large (a principal variation of 256 plies for each move): kept here,
+    // under the lock.
+    static TbRootMoves moves;
+    *byDtz = dtzTables > 0 && Fathom()->rankRoot(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights,
+                                                 b.pawns, rule50, 0, b.ep, b.whiteToMove, hasRepeated, useRule50,
+                                                 &moves);
+    if (!*byDtz && !Fathom()->rankRootWdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights,
+                                          b.pawns, rule50, 0, b.ep, b.whiteToMove, useRule50, &moves))
+        return false;
+    ranks->clear();
+    for (unsigned i = 0; i < moves.size; i++) {
+        const TbRootMove& m = moves.moves[i];
+        int promotes = TB_MOVE_PROMOTES(m.move);
+        // Fathom numbers promotions queen 1 ... knight 4.
+        int promotion = promotes >= TB_PROMOTES_QUEEN && promotes <= TB_PROMOTES_KNIGHT ? Queen + 1 - promotes : 0;
+        ranks->push_back({static_cast<int>(TB_MOVE_FROM(m.move)), static_cast<int>(TB_MOVE_TO(m.move)), promotion,
+                          m.tbRank});
+    }
+    return !ranks->empty();
+}
+
+int SyzygyRankOutcome(int rank) {
+    const int win = syzygySettings.rule50 ? WinRank - FiftyMoveRanks : 1;
+    return rank >= win ? WdlWin : rank > 0 ? WdlCursedWin : rank == 0 ? WdlDraw : rank > -win ? WdlBlessedLoss : WdlLoss;
+}
 
 bool ProbeSyzygyWdl(const Position* p, int* wdl) {
     if (!Probeable(p)) return false;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "board/position.h"
 #include "tablebase/syzygyfile.h"
@@ -64,6 +65,27 @@ constexpr int WdlWin = 2;
 // than loaded, castling rights, no table for the material). Probes from
 // several threads may run at once.
 bool ProbeSyzygyWdl(const Position* p, int* wdl);
+// Whether positions like p may be probed at all: no more men than
+// SyzygyProbeMen (and at least three), no castling rights.
+bool SyzygyHolds(const Position* p);
+
+// A root move as the tables rank it: from and to squares, the piece type a
+// pawn promotes to (0 for none), and its rank: moves of a higher rank keep
+// a better result, moves of one rank an equal one.
+struct SyzygyRootRank {
+    int from, to, promotion, rank;
+};
+// Ranks the legal moves of p (there must be some) for its side to move,
+// with the fifty-move count of p's history and whether a position has
+// repeated since the last capture or pawn move: by distance to zeroing
+// (*byDtz set), else by outcome alone when a DTZ table is missing. A win
+// the fifty-move rule takes away ranks below a win (with Syzygy50MoveRule),
+// and with a repetition behind, faster wins rank higher. False when the
+// tables do not have p or a move's result. One at a time.
+bool RankSyzygyRoot(const Position* p, bool hasRepeated, std::vector<SyzygyRootRank>* ranks, bool* byDtz);
+// The outcome (WdlLoss ... WdlWin) a rank stands for.
+int SyzygyRankOutcome(int rank);
+
 // The distance of p to zeroing in plies: how long best play takes to the
 // next capture or pawn move (or mate), positive when the side to move wins,
 // negative when it loses, 0 for a draw; false when the tables (with DTZ) do

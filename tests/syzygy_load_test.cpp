@@ -71,6 +71,10 @@ TEST_F(SyzygyLoad, ShippedTablesAreFoundAndAnnounced) {
     EXPECT_EQ(Wdl("8/8/8/3k4/8/8/8/K7 w - -"), 99);
     EXPECT_EQ(Wdl("r3k3/8/8/8/8/8/8/4K3 w q -"), 99);
     EXPECT_EQ(Wdl("8/8/8/3k4/8/8/1pp5/KQ6 w - -"), 99);
+    // Nor a position no game reaches (the library would end the process):
+    // the king of the side not to move in check, or a king missing.
+    EXPECT_EQ(Wdl("k7/8/1K6/8/8/8/8/7Q w - -"), 99);
+    EXPECT_EQ(Wdl("8/8/8/3k4/8/8/8/QQ6 w - -"), 99);
     // An empty path lets go of them.
     EXPECT_EQ(Loading(""), "");
     EXPECT_EQ(SyzygyLargest(), 0);
