@@ -162,4 +162,15 @@ TEST(SyzygySession, APathSetDuringASearchTakesEffectAfterIt) {
     EXPECT_EQ(xboard.Finish(), 0);
 }
 
+// The console sets up positions no game reaches (here the king of the side
+// not to move in check); the probing library would end the process on
+// one, and is never given it.
+TEST(SyzygySession, AnImpossiblePositionIsNotProbed) {
+    int status = -1;
+    std::string out = RunScript("epd k7/8/1K6/8/8/8/8/7Q w - -\ngo\nquit\n", &status,
+                                {.args = {"-syzygypath", Tables}});
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(CountOf(out, Found), 1);
+}
+
 }  // namespace
