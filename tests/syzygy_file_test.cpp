@@ -5,7 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,8 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<unsigned char> Bytes(const std::string& fileName) {
-    std::ifstream in(ShippedSyzygyDirectory() + "/" + fileName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(ShippedSyzygyDirectory() + "/" + fileName, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // The fault of bytes under a file name, the whole of them given as header.
