@@ -4,4 +4,10 @@
 #include <string>
 
 // data/syzygy: the tables of up to four men, win/draw/loss and DTZ.
-inline std::string ShippedSyzygyDirectory() { return std::string(KIV_SOURCE_DIR) + "/data/syzygy"; }
+inline std::string ShippedSyzygyDirectory() {
+    // Appended rather than added to the literal: GCC 12 takes the latter for
+    // a write past a buffer's end when it inlines it across files.
+    std::string directory = KIV_SOURCE_DIR;
+    directory += "/data/syzygy";
+    return directory;
+}
