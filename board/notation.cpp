@@ -73,6 +73,8 @@ bool LegalAfterMake(Position* p, int move) {
     return legal;
 }
 
+bool IsLegal(Position* p, int move) { return move && MoveIsValid(p, move) && LegalAfterMake(p, move); }
+
 const char* MoveToText(int move) {
     thread_local char buffer[8];
     char* out = AppendSquare(AppendSquare(buffer, MoveFrom(move)), MoveTo(move));

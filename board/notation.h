@@ -20,3 +20,6 @@ const char* MoveToChess960Text(const Position* p, int move);
 int CastlingRook(const Position* p, int move);
 // Makes the move, tests the mover's king, takes it back: true if not attacked.
 bool LegalAfterMake(Position* p, int move);
+// Whether move, from a table, a line or another position, is a legal move in
+// p (0, no move, is none); p is left as it was.
+bool IsLegal(Position* p, int move);

@@ -175,7 +175,6 @@ Position* NewPosition(const char* text, bool chess960, EpdMoves* moves) {
     p->LogTop = p->GameLog;
     SetupPosition(p, text, moves);
     p->GameLog[0].Reversible = 0;
-    p->BookMisses[White] = p->BookMisses[Black] = 3;
     return p;
 }
 

@@ -58,7 +58,6 @@ struct Position {
     uint64_t PawnKey;
     int Material[2];
     int NonPawnMaterial[2];
-    int BookMisses[2];
     GameLogEntry* GameLog;  // GameLogSize entries, owned
     GameLogEntry* LogTop;   // GameLog + Ply
     int KingSq[2];

@@ -2,7 +2,7 @@
 
 #include "base/version.h"
 
-Engine::Engine() : game(NewPosition(InitialFen)) { game->BookMisses[White] = game->BookMisses[Black] = 0; }
+Engine::Engine() : game(NewPosition(InitialFen)) {}
 
 Engine::~Engine() { FreePosition(game); }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/position.h"
+#include "book/bookmisses.h"
 #include "frontend/exclusions.h"
 #include "frontend/linereader.h"
 #include "frontend/searchinput.h"
@@ -47,6 +48,8 @@ struct Engine {
     bool easyMode = false;
     bool autoSave = false;  // also book learning: the saved games are learned at the next start
     bool bookEnabled = true;
+    // When the book is asked in the game (a new game from the start asks it).
+    BookMisses bookMisses = BookMisses::FromStart();
     bool ponderOption = false;  // UCI's Ponder, only kept
     // UCI_Chess960: the UCI front end sets up Chess960 positions, and
     // writes castling as the king taking its rook.

@@ -17,13 +17,7 @@
 
 namespace {
 
-// The book is asked only while a side's run of turns without a book move
-// is shorter than this.
-constexpr int BookMissLimit = 3;
-
 const char* SideName(int side) { return side == White ? "White" : "Black"; }
-
-bool IsLegal(Position* p, int move) { return MoveIsValid(p, move) && LegalAfterMake(p, move); }
 
 // The console's notes on the engine's moves and pondering; an interface
 // gets none of them (the log does).
@@ -67,14 +61,9 @@ void EngineMove(Engine& engine) {
     // The clock runs from here to the move's announcement, book or search.
     long long turnStart = ReadMilliseconds();
     int move = 0;
-    if (engine.bookEnabled && game->BookMisses[side] < BookMissLimit) {
-        move = ChooseOpeningMove(game);
-        if (move) {
-            Print(1, "Book move found: %s\n", NumberedMove(game, move));
-            game->BookMisses[side] = 0;
-        } else {
-            game->BookMisses[side]++;
-        }
+    if (engine.bookEnabled) {
+        move = AskBook(engine.bookMisses, game);
+        if (move) Print(1, "Book move found: %s\n", NumberedMove(game, move));
     }
     if (!move) {
         SearchRequest request = engine.NewSearchRequest(ModeNormal);
@@ -122,7 +111,7 @@ int Ponder(Engine& engine) {
     int answer = 0;
     long long hitTime = 0;
     // A book answer to the expected move needs no thinking ahead.
-    if (!engine.bookEnabled || reply->BookMisses[reply->ToMove] >= BookMissLimit || !ChooseOpeningMove(reply)) {
+    if (!engine.bookEnabled || !engine.bookMisses.MayAsk(reply->ToMove) || !ChooseOpeningMove(reply)) {
         SearchRequest request = engine.NewSearchRequest(ModePonder);
         request.expectedMove = expected;
         SearchResult result = RunSearch(engine, reply, request);

@@ -80,6 +80,7 @@ void HandleEpd(Engine& engine, char* argument) {
     }
     // The text is read in the variant of the game in play.
     engine.ReplaceGame(NewPosition(argument, engine.game->Chess960));
+    engine.bookMisses = BookMisses::SetUp();
 }
 
 void HandleChess960(Engine& engine, char* argument) {
@@ -100,8 +101,8 @@ void HandleChess960(Engine& engine, char* argument) {
     StartNewSaveFile();
     engine.forceMode = false;
     Position* p = NewPosition(Chess960StartFen(number).c_str(), true);
-    p->BookMisses[White] = p->BookMisses[Black] = 0;
     engine.ReplaceGame(p);
+    engine.bookMisses = BookMisses::FromStart();
     if (engine.state != StateAnalyze) engine.state = StateInput;
     Print(0, "Chess960 position %d\n", number);
     ShowBoardWithThreats(p);
@@ -110,9 +111,8 @@ void HandleChess960(Engine& engine, char* argument) {
 void HandleNew(Engine& engine, char*) {
     StartNewSaveFile();
     engine.forceMode = false;
-    Position* p = NewPosition(InitialFen);
-    p->BookMisses[White] = p->BookMisses[Black] = 0;
-    engine.ReplaceGame(p);
+    engine.ReplaceGame(NewPosition(InitialFen));
+    engine.bookMisses = BookMisses::FromStart();
     if (engine.state != StateAnalyze) engine.state = StateInput;
 }
 

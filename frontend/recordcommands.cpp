@@ -27,9 +27,8 @@ void HandleLoad(Engine& engine, char* argument) {
         FreePosition(p);
         return;
     }
-    p->BookMisses[White] = p->BookMisses[Black] = 0;
-    FreePosition(engine.game);
-    engine.game = p;
+    engine.ReplaceGame(p);
+    engine.bookMisses = BookMisses::FromStart();
 }
 
 void HandleSave(Engine& engine, char* argument) {

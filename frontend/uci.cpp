@@ -26,9 +26,6 @@ namespace {
 constexpr int MaxUciPerftDepth = 12;
 // Long enough for a position line of a whole game in full.
 constexpr int UciLineSize = 65536;
-// The book rests for a side after this many of its turns in a row without a
-// book move, as in a console game.
-constexpr int BookMissLimit = 3;
 
 using Words = std::vector<std::string>;
 
@@ -45,7 +42,8 @@ struct UciSession final : SearchInput {
     Position* game = nullptr;
     // Whether game was reached from the initial position (the book plays only there).
     bool gameFromStart = false;
-    int bookMisses[2] = {0, 0};
+    // When the book is asked, as in a console game.
+    BookMisses bookMisses = BookMisses::FromStart();
     bool stopRequested = false;
     bool ponderHitSeen = false;
     bool quitRequested = false;
@@ -70,8 +68,6 @@ std::string JoinWords(const Words& words, size_t from, size_t to) {
     for (size_t i = from; i < to; i++) text += (i > from ? " " : "") + words[i];
     return text;
 }
-
-bool IsLegal(Position* p, int move) { return move && MoveIsValid(p, move) && LegalAfterMake(p, move); }
 
 // A move in UCI's text, strictly: four or five characters, the fifth a
 // promotion piece exactly when the move promotes (in either case: UCI
@@ -163,7 +159,7 @@ bool HandleSetOption(UciSession& s, const Words& words, size_t at) {
 }
 
 bool HandleNewGame(UciSession& s, const Words&, size_t) {
-    s.bookMisses[White] = s.bookMisses[Black] = 0;
+    s.bookMisses = BookMisses::FromStart();
     return true;
 }
 
@@ -205,14 +201,14 @@ bool HandlePosition(UciSession& s, const Words& words, size_t at) {
         int move = p->Ply < MaxGamePly ? ParseUciMove(p, words[i]) : 0;
         if (!move) {
             SendUci("info string error: %s (move %zu of the list) is %s; the position is unchanged", words[i].c_str(),
-                    i - at, p->Ply < MaxGamePly ? "not a legal move" : "beyond the longest s.game Kiv keeps");
+                    i - at, p->Ply < MaxGamePly ? "not a legal move" : "beyond the longest game Kiv keeps");
             FreePosition(p);
             return true;
         }
         MakeMove(p, move);
     }
-    // A s.game from the start that does not go on from the last one is a new one.
-    if (fromStart && (!s.gameFromStart || !s.game || p->Ply < s.game->Ply)) s.bookMisses[White] = s.bookMisses[Black] = 0;
+    // A game from the start that does not go on from the last one is a new one.
+    if (fromStart && (!s.gameFromStart || !s.game || p->Ply < s.game->Ply)) s.bookMisses = BookMisses::FromStart();
     FreePosition(s.game);
     s.game = p;
     s.gameFromStart = fromStart;
@@ -326,14 +322,11 @@ SearchRequest SearchFor(UciSession& s, const GoRequest& go) {
     return request;
 }
 
-// The book's move for the s.game, when the book may play it.
+// The book's move for the game, when the book may play it.
 int BookMove(UciSession& s, const GoRequest& go) {
     bool analysis = go.infinite || go.depth || go.nodes || go.mate || !go.searchMoves.empty();
-    int side = s.game->ToMove;
-    if (!s.engine.bookEnabled || !s.gameFromStart || analysis || s.bookMisses[side] >= BookMissLimit) return 0;
-    int move = ChooseOpeningMove(s.game);
-    s.bookMisses[side] = move ? 0 : s.bookMisses[side] + 1;
-    return move;
+    if (!s.engine.bookEnabled || !s.gameFromStart || analysis) return 0;
+    return AskBook(s.bookMisses, s.game);
 }
 
 // The reply to expect after move: from the search, else from the table.

@@ -50,8 +50,6 @@ bool Playable(const Position* p) {
            !InCheck(p, p->ToMove ^ 1);
 }
 
-bool IsLegal(Position* p, int move) { return move && MoveIsValid(p, move) && LegalAfterMake(p, move); }
-
 // Sets the side to move, as the old white and black commands do; false
 // when the other side would then stand in check.
 bool SetSideToMove(Engine& engine, int side) {
@@ -233,9 +231,8 @@ void HandleVariant(Engine& engine, char* argument) {
         SendError("unsupported variant", "variant", name);
         return;
     }
-    Position* p = NewPosition(InitialFen, fischerandom);
-    p->BookMisses[White] = p->BookMisses[Black] = 0;
-    ReplaceGame(engine, p);
+    ReplaceGame(engine, NewPosition(InitialFen, fischerandom));
+    engine.bookMisses = BookMisses::FromStart();
 }
 
 void HandleSetboard(Engine& engine, char* argument) {
@@ -252,6 +249,7 @@ void HandleSetboard(Engine& engine, char* argument) {
     Position* p = NewPosition(argument, chess960);
     p->GameLog[0].Reversible = FenHalfMoveClock(argument);
     ReplaceGame(engine, p);
+    engine.bookMisses = BookMisses::SetUp();
 }
 
 void HandleXboardEdit(Engine& engine, char*) {

@@ -17,8 +17,6 @@ uint64_t Seed(const StrengthSetting& setting) {
     return runSeed;
 }
 
-bool IsLegal(Position* p, int move) { return move && MoveIsValid(p, move) && LegalAfterMake(p, move); }
-
 // The lines the search established in p, best first as it left them, each
 // root move once, at most count of them.
 int FoundLines(Position* p, const std::vector<PrincipalVariation>& lines, int count, CandidateLine* found,

@@ -15,6 +15,7 @@
 #include "board/keys.h"
 #include "board/movegen.h"
 #include "book/bookbuild.h"
+#include "book/bookmisses.h"
 #include "database/keyvaluedb.h"
 #include "book/bookprobe.h"
 #include "book/bookrecord.h"
@@ -498,3 +499,28 @@ TEST_F(BookTest, DamagedBookNeverBreaksProbingFlatteningOrBuilding) {
 }
 
 }  // namespace
+
+// A side asks the book until it has had three turns in a row without a book
+// move; a book move starts its count again; a set-up game never asks.
+TEST_F(BookTest, TheBookRestsForASideAfterThreeMissesInARow) {
+    WriteBook({{"e4", {5, 0, 0, 0, 0}}});
+    Position* start = NewPosition(InitialFen);
+    Position* elsewhere = NewPosition("rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq -");
+    const int e4 = ParseSAN("e4", start);
+    BookMisses misses = BookMisses::FromStart();
+    const struct {
+        Position* p;
+        int move;  // what the book answers, 0 when it is not asked or has nothing
+    } turns[] = {
+        {elsewhere, 0}, {elsewhere, 0}, {start, e4},  // a hit ends the run of two misses
+        {elsewhere, 0}, {elsewhere, 0}, {start, e4},  // two again: still asked
+        {elsewhere, 0}, {elsewhere, 0}, {elsewhere, 0}, {start, 0},  // three in a row: resting
+    };
+    for (const auto& t : turns) EXPECT_EQ(AskBook(misses, t.p), t.move);
+    EXPECT_FALSE(misses.MayAsk(White));
+    EXPECT_TRUE(misses.MayAsk(Black));
+    BookMisses setUp = BookMisses::SetUp();
+    EXPECT_EQ(AskBook(setUp, start), 0);
+    FreePosition(start);
+    FreePosition(elsewhere);
+}

@@ -19,7 +19,6 @@ TEST(Position, InitialPositionFields) {
         EXPECT_EQ(p->Material[side], 44000);
         EXPECT_EQ(p->NonPawnMaterial[side], 36000);
         EXPECT_EQ(p->PieceTypes[side], 31);
-        EXPECT_EQ(p->BookMisses[side], 3);
     }
     EXPECT_EQ(p->KingSq[White], 4);
     EXPECT_EQ(p->KingSq[Black], 60);
