@@ -29,7 +29,7 @@
 #include "search/driver.h"
 #include "search/search.h"
 #include "search/transposition.h"
-#include "bench/signature.h"
+#include "search/signature.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ const char* const MiddlegamePositions[] = {
 void Quiet() { verbosity = 0; }
 
 int Signature(int depth) {
-    long long total = SignatureNodes(depth, [](long long nodes, const char* fen) { printf("%12lld  %s\n", nodes, fen); });
+    long long total =
+        SignatureNodes(depth, [](long long nodes, double, const char* fen) { printf("%12lld  %s\n", nodes, fen); });
     printf("Signature: %lld nodes\n", total);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "board/makemove.h"
 #include "board/notation.h"
+#include "frontend/bench.h"
 #include "frontend/handlers.h"
 #include "frontend/searchinput.h"
 #include "base/output.h"
@@ -16,7 +17,7 @@
 const Command commandTable[] = {
     {"analyze", HandleAnalyze, false, false, "enter analyze mode (xboard)"},
     {"anno", HandleAnno, false, false, "annotate a game"},
-    {"bench", HandleBench, false, false, "run a benchmark"},
+    {"bench", HandleBench, false, false, "search the bench positions"},
     {"book", HandleBook, false, false, "display book moves"},
     {"bk", HandleBook, false, false, "display book moves (xboard)"},
     {"bookup", HandleBookup, false, false, "create a book"},
@@ -36,6 +37,7 @@ const Command commandTable[] = {
     {"help", HandleHelp, true, false, "show help"},
     {"level", HandleLevel, false, false, "set time control"},
     {"load", HandleLoad, false, false, "load game from PGN file"},
+    {"movebench", HandleMoveBench, false, false, "time making moves"},
     {"moves", HandleMoves, false, false, "show legal moves"},
     {"name", HandleName, true, false, "set the opponents name"},
     {"new", HandleNew, true, true, "start new game"},

@@ -164,12 +164,14 @@ void AnswerInfoOptions(int argc, char** argv) {
         if (strcmp(argv[i], "--help") != 0) continue;
         Print(0,
               "Usage: kiv [-ht SIZE] [-cpu N] [-syzygypath DIRS]\n"
+              "       kiv bench\n"
               "Kiv, a chess engine for the console and for xboard and UCI interfaces.\n\n"
               "  -ht SIZE    memory for the hash tables: 64m, 1g, 1024k or 1024 (kilobytes);\n"
               "              at least 64k, %lld k by default\n"
               "  -cpu N      processors to search with (0 or 1: one; at most %d)\n"
               "  -syzygypath DIRS\n"
               "              directories of Syzygy endgame tables, separated by :\n"
+              "  bench       search the bench positions; the last line reads N nodes M nps\n"
               "  --help      show this text and end\n"
               "  --version   show the version and end\n\n"
               "Kiv works in the directory it is started in: it reads its settings from\n"

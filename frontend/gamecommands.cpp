@@ -156,7 +156,7 @@ void HandlePerft(Engine& engine, char* argument) {
         Print(0, "Perft(%d): %lld terminal positions in %g secs\n", depth, leaves, Elapsed(start));
 }
 
-void HandleBench(Engine&, char*) {
+void HandleMoveBench(Engine&, char*) {
     Position* p = NewPosition(InitialFen);
     const int nf3 = MakeMoveWord(6, 21);
     unsigned start = ReadClock();

@@ -14,7 +14,7 @@ void HandleChess960(Engine& engine, char* argument);
 void HandleUndo(Engine& engine, char* argument);
 void HandleName(Engine& engine, char* argument);
 void HandlePerft(Engine& engine, char* argument);
-void HandleBench(Engine& engine, char* argument);
+void HandleMoveBench(Engine& engine, char* argument);
 void HandleQuit(Engine& engine, char* argument);
 void HandleWarranty(Engine& engine, char* argument);
 void HandleDistribution(Engine& engine, char* argument);

@@ -1,6 +1,7 @@
 // Kiv: start-up in its fixed order, then the main loop.
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "base/clock.h"
@@ -8,6 +9,7 @@
 #include "book/learning.h"
 #include "eval/recognizers.h"
 #include "eval/score.h"
+#include "frontend/bench.h"
 #include "frontend/config.h"
 #include "frontend/mainloop.h"
 #include "base/output.h"
@@ -32,6 +34,13 @@ void PrintBanner(const Engine& engine) {
 
 int main(int argc, char** argv) {
     AnswerInfoOptions(argc, argv);
+    // "kiv bench": the testers' bench alone, without settings, log or tables
+    // of the directory it runs in, so that every machine counts the same.
+    if (argc == 2 && strcmp(argv[1], "bench") == 0) {
+        InitHashKeys();
+        RunBench();
+        return 0;
+    }
     setvbuf(stdin, nullptr, _IONBF, 0);
     // A reader that went away must not end the process mid-write.
     signal(SIGPIPE, SIG_IGN);

@@ -13,6 +13,7 @@
 #include "board/perft.h"
 #include "book/polyglot.h"
 #include "frontend/options.h"
+#include "frontend/bench.h"
 #include "frontend/engine.h"
 #include "frontend/ucireport.h"
 #include "search/driver.h"
@@ -415,6 +416,12 @@ struct UciCommand {
 
 bool HandleQuit(UciSession&, const Words&, size_t) { return false; }
 
+// bench: the testers' bench (frontend/bench.h), not part of UCI itself.
+bool HandleUciBench(UciSession& s, const Words&, size_t) {
+    HandleBench(s.engine, nullptr);
+    return true;
+}
+
 constexpr UciCommand UciCommands[] = {
     {"uci", HandleIdentify, false},
     {"debug", HandleQuiet, true},
@@ -427,6 +434,7 @@ constexpr UciCommand UciCommands[] = {
     {"stop", HandleQuiet, true},
     {"ponderhit", HandleQuiet, true},
     {"quit", HandleQuit, true},
+    {"bench", HandleUciBench, false},
 };
 
 // The command a line names: its first word that is a command (words before

@@ -181,7 +181,7 @@ TEST(CommandTable, FlagsOfTheSearchCommands) {
         if (c->abortsSearch) aborts += std::string(c->name) + " ";
         EXPECT_LE(strlen(c->name), 12u);
     }
-    EXPECT_EQ(rows, 41);
+    EXPECT_EQ(rows, 42);
     EXPECT_EQ(during,
               "chess960 d distribution easy exit flatten force hard help name new nopost post quit show time undo "
               "warranty ? ");

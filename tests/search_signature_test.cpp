@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "base/output.h"
-#include "bench/signature.h"
+#include "search/signature.h"
 #include "tablebase/probe.h"
 
 TEST(SearchSignature, FixedDepthNodeCountsAreTheBenchmarks) {
     verbosity = 0;
     ASSERT_EQ(tbMaxMen, 0);  // no tables, as in the benchmark
     std::vector<long long> counts;
-    long long total = SignatureNodes(6, [&](long long nodes, const char*) { counts.push_back(nodes); });
+    long long total = SignatureNodes(6, [&](long long nodes, double, const char*) { counts.push_back(nodes); });
     const long long expected[] = {21111, 55956, 47989, 36246, 5315, 1692, 61, 124477};
     ASSERT_EQ(counts.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); i++) EXPECT_EQ(counts[i], expected[i]) << SignaturePositions[i];

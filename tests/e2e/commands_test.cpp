@@ -43,7 +43,7 @@ constexpr const char* HelpListing =
     "\nEnter a legal move (like e4, Nxd5, O-O, d1=Q+) or one of the\nfollowing commands:\n\n"
     "analyze . . . . enter analyze mode (xboard)\n"
     "anno. . . . . . annotate a game\n"
-    "bench . . . . . run a benchmark\n"
+    "bench . . . . . search the bench positions\n"
     "book. . . . . . display book moves\n"
     "bk. . . . . . . display book moves (xboard)\n"
     "bookup. . . . . create a book\n"
@@ -63,6 +63,7 @@ constexpr const char* HelpListing =
     "help. . . . . . show help\n"
     "level . . . . . set time control\n"
     "load. . . . . . load game from PGN file\n"
+    "movebench . . . time making moves\n"
     "moves . . . . . show legal moves\n"
     "name. . . . . . set the opponents name\n"
     "new . . . . . . start new game\n"
@@ -150,8 +151,8 @@ TEST(CommandTranscripts, PerftCountsFromTheInitialPosition) {
             << replies[i];
 }
 
-TEST(CommandTranscripts, Bench) {
-    std::vector<std::string> replies = Transcript("bench\n");
+TEST(CommandTranscripts, MoveBench) {
+    std::vector<std::string> replies = Transcript("movebench\n");
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_TRUE(std::regex_match(replies[0], std::regex("Nf3: [0-9.e+-]+ secs, [0-9.e+]+ moves/sec\n")))
         << replies[0];

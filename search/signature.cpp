@@ -1,0 +1,39 @@
+#include "search/signature.h"
+
+#include "base/clock.h"
+#include "board/position.h"
+#include "eval/pawns.h"
+#include "eval/recognizers.h"
+#include "eval/score.h"
+#include "search/control.h"
+#include "search/driver.h"
+#include "search/transposition.h"
+
+long long SearchToDepth(const char* fen, int iterations, int threads, double* seconds) {
+    SearchRequest request;
+    request.threads = threads;
+    request.clock.SetFixedTime(1000000000);
+    request.limits.depth = iterations;
+    AllocateTransTable(22);
+    tableAge = 0;
+    Position* p = NewPosition(fen);
+    long long start = ReadMilliseconds();
+    Think(p, request);
+    if (seconds) *seconds = (ReadMilliseconds() - start) / 1000.0;
+    FreePosition(p);
+    return fullNodes + quiesceNodes;
+}
+
+long long SignatureNodes(int depth, const std::function<void(long long nodes, double seconds, const char* fen)>& each) {
+    InitRecognizers();
+    AllocatePawnHash(15);
+    AllocateEvalCache(15);
+    long long total = 0;
+    for (const char* fen : SignaturePositions) {
+        double seconds = 0;
+        long long nodes = SearchToDepth(fen, depth, 1, &seconds);
+        if (each) each(nodes, seconds, fen);
+        total += nodes;
+    }
+    return total;
+}
