@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "base/output.h"
-#include "bench/signature.h"
+#include "eval/pawns.h"
+#include "eval/score.h"
+#include "search/signature.h"
 #include "board/keys.h"
 #include "board/movegen.h"
 #include "board/position.h"
