@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontend/config.h"
+#include "frontend/engine.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text = FuzzText(data, size);
     size_t end = text.find('\0');
     FuzzWriteFile(".kivrc", data, end == std::string::npos ? size : end);
-    ReadConfigFile();
+    Engine engine;
+    ReadConfigFile(engine);
     std::vector<std::string> words{"kiv"};
     for (size_t at = end; at != std::string::npos && at < text.size();) {
         size_t next = text.find('\0', at + 1);
@@ -23,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::string& w : words)
         // These two print and end the process, as they should.
         if (w != "--help" && w != "--version") argv.push_back(w.data());
-    ReadCommandLine(static_cast<int>(argv.size()), argv.data());
-    if (HashTableBytes() <= 0) abort();
+    ReadCommandLine(engine, static_cast<int>(argv.size()), argv.data());
+    if (HashTableBytes(engine.hash) <= 0) abort();
     return 0;
 }
