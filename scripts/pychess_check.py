@@ -6,6 +6,11 @@ no castling rights by default): every analysis line must start with a legal
 move of that position.
 
     /usr/bin/python3 scripts/pychess_check.py [--protocol uci|xboard] [--kiv PATH] [--fen FEN] [--seconds N]
+                                              [--strength 0..20]
+
+With --strength (UCI), pychess then starts Kiv as a player at that difficulty
+of its own: it must set UCI_LimitStrength and the UCI_Elo pychess derives
+from Kiv's range, and Kiv must play a legal move at that Elo (its log says so).
 
 Runs in a fresh home directory, so pychess's engine list (engines.json) and
 Kiv's log land there. Exit status 0 when every check passed or pychess is not
@@ -24,6 +29,9 @@ parser.add_argument("--protocol", choices=["uci", "xboard"], default="uci")
 parser.add_argument("--kiv", default=os.path.join(root, "build", "kiv"))
 parser.add_argument("--fen", default="r3k2r/pp3ppp/2n5/3q4/3P4/2P2N2/P4PPP/R2QR1K1 b - - 0 14")
 parser.add_argument("--seconds", type=float, default=5)
+# pychess's difficulty 0..20 of a game against Kiv: up to 18 it sets
+# UCI_LimitStrength and an UCI_Elo within Kiv's range (UCI only).
+parser.add_argument("--strength", type=int, default=None)
 args = parser.parse_args()
 
 home = tempfile.mkdtemp(prefix="kiv-pychess-")
@@ -116,5 +124,34 @@ check(not bad, "every line starts with a legal move of the FEN" + (f" (not: {bad
 if lines:
     ply, moves, score, depth, nps = lines[-1]
     print(f"      last line: depth {depth} score {score} pv {' '.join(moves)}")
+
+
+async def play(strength):
+    player = await discoverer.initPlayerEngine(engine, WHITE if board.color == 0 else BLACK, strength, NORMALCHESS,
+                                               secs=60, incr=0.6)
+    ready = asyncio.Event()
+    player.start(ready, set())
+    await ready.wait()
+    player.setBoard(board, search=False)
+    move = await player.makeMove(board, None, None)
+    sent = dict(player.optionsToBeSent)
+    player.kill(0)
+    return move, sent
+
+
+if args.strength is not None and args.protocol == "uci":
+    from pychess.Utils.const import WHITE, BLACK
+    from pychess.Utils.logic import validate
+    engine_options = {o["name"]: o for o in engine.get("options", [])}
+    check("UCI_LimitStrength" in engine_options and "UCI_Elo" in engine_options,
+          "the options UCI_LimitStrength and UCI_Elo are listed")
+    low, high = int(engine_options["UCI_Elo"]["min"]), int(engine_options["UCI_Elo"]["max"])
+    move, sent = loop.run_until_complete(play(args.strength))
+    expected = int(low + args.strength * (high - low) / 20)
+    check(sent.get("UCI_LimitStrength") is True and sent.get("UCI_Elo") == expected,
+          f"pychess sets UCI_LimitStrength and UCI_Elo {expected} for difficulty {args.strength}: {sent}")
+    check(move is not None and validate(board, move), f"Kiv plays the legal move {move} at difficulty {args.strength}")
+    log = open(os.path.join(os.path.dirname(kiv), "Kiv.log"), errors="replace").read()
+    check(f"Strength {expected} Elo:" in log, f"Kiv's log shows its search at {expected} Elo")
 print(f"files in {home}")
 sys.exit(1 if failures else 0)

@@ -9,7 +9,7 @@
 // plays at full strength on one thread (60 s + 0.6 s a game, against
 // Stockfish 15.1's own limited levels).
 constexpr int MinElo = 800;
-constexpr int MaxElo = 2600;
+constexpr int MaxElo = 2000;
 constexpr int DefaultElo = 1500;
 
 struct StrengthLevel {

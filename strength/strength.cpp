@@ -48,6 +48,7 @@ SearchResult ThinkAtStrength(const Position* p, const SearchRequest& request, co
     const uint64_t key = p->HashKey;
     const uint64_t seed = Seed(setting);
 
+    Print(LogOnly, "Strength %d Elo: %lld nodes, %d lines\n", setting.elo, level.nodes, level.lines);
     SearchRequest atLevel = request;
     atLevel.limits.iterationNodes = level.nodes;
     // The level is calibrated on one thread.
