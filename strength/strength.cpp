@@ -4,7 +4,6 @@
 #include <random>
 
 #include "base/output.h"
-#include "board/movegen.h"
 #include "board/notation.h"
 #include "search/driver.h"
 #include "strength/choice.h"
@@ -17,14 +16,14 @@ uint64_t Seed(const StrengthSetting& setting) {
     return runSeed;
 }
 
-// The lines the search established in p, best first as it left them, each
-// root move once, at most count of them.
-int FoundLines(Position* p, const std::vector<PrincipalVariation>& lines, int count, CandidateLine* found,
-               int* index) {
+// The lines the search established (the others have length 0), best
+// first as it left them, each root move once: a search stopped in an
+// iteration leaves some lines of that iteration and some of the one before.
+int FoundLines(const std::vector<PrincipalVariation>& lines, int count, CandidateLine* found, int* index) {
     int n = 0;
     for (int i = 0; i < std::min(count, static_cast<int>(lines.size())); i++) {
         const PrincipalVariation& line = lines[i];
-        if (line.length == 0 || !IsLegal(p, line.moves[0])) continue;
+        if (line.length == 0) continue;
         bool seen = false;
         for (int j = 0; j < n; j++) seen = seen || found[j].move == line.moves[0];
         if (seen) continue;
@@ -61,19 +60,17 @@ SearchResult ThinkAtStrength(const Position* p, const SearchRequest& request, co
 
     CandidateLine found[MaxSearchLines];
     int index[MaxSearchLines];
-    Position* root = CopyPosition(p);
-    int count = FoundLines(root, result.lines, std::min(level.lines, MaxSearchLines), found, index);
-    if (result.bestMove && count > 0) {
-        int chosen = ChooseLine(found, count, level, StrengthDraw(seed, key, DrawLine));
-        const PrincipalVariation& line = result.lines[index[chosen]];
-        if (found[chosen].move != result.bestMove) {
-            result.ponderMove = ExpectedReply(line);
-            Print(LogOnly, "Strength %d: line %d of %d, %s, %d against %d\n", setting.elo,
-                  index[chosen] + 1, count, MoveToSAN(root, found[chosen].move), found[chosen].score,
-                  result.lines[0].score);
-        }
-        result.bestMove = found[chosen].move;
+    int count = FoundLines(result.lines, std::min(level.lines, MaxSearchLines), found, index);
+    if (!result.bestMove || count == 0) return result;
+    int chosen = ChooseLine(found, count, level, StrengthDraw(seed, key, DrawLine));
+    const PrincipalVariation& line = result.lines[index[chosen]];
+    if (found[chosen].move != result.bestMove) {
+        result.ponderMove = ExpectedReply(line);
+        Position* root = CopyPosition(p);
+        Print(LogOnly, "Strength %d: line %d of %d, %s, %d against %d\n", setting.elo, index[chosen] + 1, count,
+              MoveToSAN(root, found[chosen].move), found[chosen].score, result.lines[0].score);
+        FreePosition(root);
     }
-    FreePosition(root);
+    result.bestMove = found[chosen].move;
     return result;
 }

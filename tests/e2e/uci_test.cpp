@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "strength/level.h"
+
 namespace {
 
 // One legal move only (the king takes the queen): a search answers at once.
@@ -82,7 +84,9 @@ TEST(Uci, OptionsAreListedAndSet) {
                                              "option name MultiPV type spin default 1 min 1 max 256\n"
                                              "option name UCI_Chess960 type check default false\n"
                                              "option name UCI_LimitStrength type check default false\n"
-                                             "option name UCI_Elo type spin default 1500 min 800 max 2600\n"
+                                             "option name UCI_Elo type spin default " +
+                                             std::to_string(DefaultElo) + " min " + std::to_string(MinElo) + " max " +
+                                             std::to_string(MaxElo) + "\n"
                                              "option name Strength Seed type spin default 0 min 0 max 2147483647\n"
                                              "uciok\n");
     ASSERT_FALSE(options.empty()) << kiv.Output();
