@@ -128,7 +128,8 @@ TEST(StrengthLevels, WeakenStepByStepAsTheEloFalls) {
         EXPECT_LE(level.thinkShare, 1) << elo;
         above = level;
     }
-    EXPECT_LT(LevelForElo(MinElo).nodes * 100, LevelForElo((MinElo + MaxElo) / 2).nodes);
+    // From a beginner's glance to most of a full search: orders of magnitude.
+    EXPECT_LT(LevelForElo(MinElo).nodes * 1000, LevelForElo(MaxElo - 1).nodes);
     // Beyond the range: the nearest end.
     EXPECT_EQ(LevelForElo(MinElo - 500).nodes, LevelForElo(MinElo).nodes);
     EXPECT_EQ(LevelForElo(MaxElo + 500).nodes, 0);
