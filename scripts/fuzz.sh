@@ -52,6 +52,7 @@ make_corpus() {  # target
     ecotext) split -l 40 -a 3 <(head -n 800 "$root/data/eco.txt") "$dir/eco-" ;;
     database) make_database_seeds "$dir" ;;
     tablebase) make_tablebase_seeds "$dir" ;;
+    syzygy) make_syzygy_seeds "$dir" ;;
   esac
 }
 
@@ -67,6 +68,20 @@ make_tablebase_seeds() {  # corpus
     for index in "${!materials[@]}"; do
       [ "${materials[$index]}" = "${name%%.*}" ] || continue
       { printf "$(printf '\\x%02x\\x%02x' "$index" "$(((scheme + 1) % 3))")"; cat "$file"; } >"$1/seed-$scheme-$name"
+    done
+  done
+}
+
+# The Syzygy tables of data/syzygy the target knows, behind the byte that
+# names the table (its index in tests/fuzz/syzygy.cpp) and the byte that
+# says which of its two files the rest is (0 win/draw/loss, 1 DTZ).
+make_syzygy_seeds() {  # corpus
+  local tables=(KQvK KRvK KPvK KBNvK KPPvK KQvKR KRvKB KPvKP KNvKN) index kind
+  rm -f "$1"/seed-*.rtb*
+  for index in "${!tables[@]}"; do
+    for kind in 0 1; do
+      local file="$root/data/syzygy/${tables[$index]}.rtb$([ "$kind" = 0 ] && echo w || echo z)"
+      { printf "$(printf '\\x%02x\\x%02x' "$index" "$kind")"; cat "$file"; } >"$1/seed-$(basename "$file")"
     done
   done
 }

@@ -37,6 +37,8 @@
 
 struct KivOptions {
     std::vector<std::string> args = {};
+    // Another program to run in place of Kiv (an opponent such as Stockfish).
+    std::string program = {};
     // Files written into the working directory before the start.
     std::vector<std::pair<std::string, std::string>> files = {};
     bool terminal = false;         // a pseudo-terminal instead of pipes
@@ -85,7 +87,7 @@ public:
         if (options.dir.empty()) dir_ = scratch_.emplace().Path();
         else dir_ = options.dir;
         for (const auto& [name, text] : options.files) std::ofstream(dir_ + "/" + name) << text;
-        std::vector<std::string> argv{KIV_BINARY};
+        std::vector<std::string> argv{options.program.empty() ? std::string(KIV_BINARY) : options.program};
         argv.insert(argv.end(), options.args.begin(), options.args.end());
         if (options.terminal)
             StartOnTerminal(argv, options);

@@ -7,7 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/syzygy_tables.h"
 
@@ -171,6 +174,31 @@ TEST(SyzygySession, AnImpossiblePositionIsNotProbed) {
                                 {.args = {"-syzygypath", Tables}});
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(CountOf(out, Found), 1);
+}
+
+// Positions of five men reach the tables by captures: the hits, shown in
+// the UCI lines and the console's statistics, rise as the search goes.
+TEST(SyzygySession, HitsRiseInASearchBeyondTheTables) {
+    KivSession uci;
+    uci.Send("uci\nsetoption name SyzygyPath value " + Tables + "\nposition fen 8/8/4k3/8/8/2r5/8/R3K2Q w - - 0 1\n"
+             "go depth 9\n");
+    ASSERT_TRUE(uci.WaitFor("bestmove ")) << uci.Output();
+    std::vector<long long> seen;
+    const std::string out = uci.Output();
+    const std::regex hits(" tbhits (\\d+)");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), hits); it != std::sregex_iterator(); ++it)
+        seen.push_back(std::stoll((*it)[1]));
+    ASSERT_GE(seen.size(), 5u) << out;
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(seen.back(), 100);
+    uci.Send("quit\n");
+    EXPECT_EQ(uci.Finish(), 0);
+
+    std::string console = RunScript("epd 8/8/4k3/8/8/2r5/8/R3K2Q w - -\nsd 9\ngo\nquit\n", nullptr,
+                                    {.args = {"-syzygypath", Tables}});
+    std::smatch statistics;
+    ASSERT_TRUE(std::regex_search(console, statistics, std::regex("EGTB Hits/Probes = (\\d+)/(\\d+)"))) << console;
+    EXPECT_GT(std::stoll(statistics[1]), 100);
 }
 
 }  // namespace
