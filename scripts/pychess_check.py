@@ -6,11 +6,15 @@ no castling rights by default): every analysis line must start with a legal
 move of that position.
 
     /usr/bin/python3 scripts/pychess_check.py [--protocol uci|xboard] [--kiv PATH] [--fen FEN] [--seconds N]
-                                              [--strength 0..20]
+                                              [--strength 0..20] [--syzygy DIR]
 
 With --strength (UCI), pychess then starts Kiv as a player at that difficulty
 of its own: it must set UCI_LimitStrength and the UCI_Elo pychess derives
 from Kiv's range, and Kiv must play a legal move at that Elo (its log says so).
+
+With --syzygy, pychess sets Kiv's SyzygyPath option to DIR (as its engine
+dialog does) before the analysis, and Kiv's log must show the tables loaded
+and hit.
 
 Runs in a fresh home directory, so pychess's engine list (engines.json) and
 Kiv's log land there. Exit status 0 when every check passed or pychess is not
@@ -32,6 +36,7 @@ parser.add_argument("--seconds", type=float, default=5)
 # pychess's difficulty 0..20 of a game against Kiv: up to 18 it sets
 # UCI_LimitStrength and an UCI_Elo within Kiv's range (UCI only).
 parser.add_argument("--strength", type=int, default=None)
+parser.add_argument("--syzygy", help="Syzygy tables for Kiv, set as its SyzygyPath option")
 args = parser.parse_args()
 
 home = tempfile.mkdtemp(prefix="kiv-pychess-")
@@ -96,6 +101,11 @@ options = [option["name"] for option in engine.get("options", [])]
 wanted = ["Hash", "Threads", "OwnBook"] if args.protocol == "uci" else ["OwnBook", "Move Overhead"]
 check(all(name in options for name in wanted), f"options read: {options}")
 check(engine in discoverer.getAnalyzers(), "Kiv is listed among the analysers")
+if args.syzygy:
+    syzygy = [o for o in engine.get("options", []) if o["name"] == "SyzygyPath"]
+    check(len(syzygy) == 1, "Kiv offers the SyzygyPath option")
+    for option in syzygy:
+        option["value"] = os.path.abspath(args.syzygy)
 
 
 async def analyse():
@@ -124,6 +134,13 @@ check(not bad, "every line starts with a legal move of the FEN" + (f" (not: {bad
 if lines:
     ply, moves, score, depth, nps = lines[-1]
     print(f"      last line: depth {depth} score {score} pv {' '.join(moves)}")
+if args.syzygy:
+    import re
+    log = open(os.path.join(home, "kiv", "Kiv.log"), errors="replace").read()
+    check("Syzygy tables of up to" in log, "Kiv's log shows the tables loaded: " +
+          "".join(re.findall(r"(Found [^\n]*)", log)[:1]))
+    hits = [int(h) for h in re.findall(r" tbhits (\d+)", log)]
+    check(hits and max(hits) > 0, f"table hits in Kiv's lines, up to {max(hits) if hits else 0}")
 
 
 async def play(strength):

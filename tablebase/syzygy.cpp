@@ -147,11 +147,11 @@ std::string FileFault(const fs::path& file, const SyzygyName& name) {
     if (error) return "it cannot be read (" + error.message() + ")";
     FILE* f = fopen(file.c_str(), "rb");
     if (!f) return "it cannot be read";
-    std::vector<unsigned char> header(static_cast<size_t>(std::min<uint64_t>(size, SyzygyHeaderBytes)));
-    size_t got = fread(header.data(), 1, header.size(), f);
+    std::string fault = SyzygyFileFault(name, size, [f](uint64_t offset, size_t length, unsigned char* into) {
+        return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 && fread(into, 1, length, f) == length;
+    });
     fclose(f);
-    if (got != header.size()) return "it cannot be read";
-    return SyzygyFileFault(name, header.data(), header.size(), size);
+    return fault;
 }
 
 struct SoundFile {
@@ -283,9 +283,13 @@ bool Probeable(const Position* p) {
 // beyond it lower, down to WinRank - 100 and below; losses likewise.
 constexpr int WinRank = 1000, FiftyMoveRanks = 100;
 
-int FromFathomWdl(unsigned wdl) {
+// Fathom's outcome code as ours; false for a code no outcome has (the
+// value a damaged table gave).
+bool FromFathomWdl(unsigned code, int* wdl) {
     constexpr int Outcome[5] = {WdlLoss, WdlBlessedLoss, WdlDraw, WdlCursedWin, WdlWin};
-    return Outcome[wdl];
+    if (code >= 5) return false;
+    *wdl = Outcome[code];
+    return true;
 }
 
 }  // namespace
@@ -357,9 +361,7 @@ bool ProbeSyzygyWdl(const Position* p, int* wdl) {
     FathomBoard b = BoardOf(p);
     unsigned result = Fathom()->probeWdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights,
                                          b.pawns, b.ep, b.whiteToMove);
-    if (result == TB_RESULT_FAILED) return false;
-    *wdl = FromFathomWdl(result);
-    return true;
+    return result != TB_RESULT_FAILED && FromFathomWdl(result, wdl);
 }
 
 bool ProbeSyzygyDtz(const Position* p, int* dtz) {
@@ -377,7 +379,8 @@ bool ProbeSyzygyDtz(const Position* p, int* dtz) {
         *dtz = result == TB_RESULT_CHECKMATE ? -1 : 0;
         return true;
     }
-    int wdl = FromFathomWdl(TB_GET_WDL(result));
+    int wdl;
+    if (!FromFathomWdl(TB_GET_WDL(result), &wdl)) return false;
     int distance = static_cast<int>(TB_GET_DTZ(result));
     *dtz = wdl > 0 ? distance : wdl < 0 ? -distance : 0;
     return true;

@@ -46,6 +46,9 @@ constexpr uint64_t LeadingPawnPlacements(int pawns, int file) {
     return sum;
 }
 
+// The outcomes a win/draw/loss table stores: 0 (loss) to 4 (win).
+constexpr unsigned MostWdlValue = 4;
+
 // Placements of the first group of men of a table without pawns: three
 // unique men, or the two kings when no other man is alone of its kind.
 constexpr uint64_t ThreeUniquePlacements = 31332, TwoKingPlacements = 462;
@@ -73,6 +76,10 @@ struct Cursor {
 // One part's share of the index, size and data sections.
 struct PartSizes {
     uint64_t index = 0, sizes = 0, data = 0;
+    // For the index check: positions, index bits, blocks with data and in all.
+    uint64_t positions = 0;
+    unsigned indexBits = 0;
+    uint64_t blocks = 0, allBlocks = 0;
 };
 
 // The men of one part as its header lists them.
@@ -172,11 +179,12 @@ std::string ReadMen(Cursor& c, const SyzygyName& name, int orderBytes, int nibbl
 
 // Checks a part's decoding tables and gives its sizes; false when they are
 // damaged. positions is the number of positions of the part.
-bool ReadPart(Cursor& c, uint64_t positions, PartSizes* sizes, unsigned* flags) {
+bool ReadPart(Cursor& c, uint64_t positions, bool wdl, PartSizes* sizes, unsigned* flags) {
     *flags = c.Byte(0);
     if (*flags & PartSingleValue) {
+        const unsigned value = c.Byte(1);
         c.at += 2;  // the flags and the one value
-        return !c.over;
+        return !c.over && (!wdl || value <= MostWdlValue);
     }
     const unsigned blockBits = c.Byte(1), indexBits = c.Byte(2), extraBlocks = c.Byte(3);
     const uint32_t blocks = c.Long(4);
@@ -197,7 +205,11 @@ bool ReadPart(Cursor& c, uint64_t positions, PartSizes* sizes, unsigned* flags) 
         unsigned b0 = c.Byte(patterns + 3 * s), b1 = c.Byte(patterns + 3 * s + 1), b2 = c.Byte(patterns + 3 * s + 2);
         right[s] = static_cast<int>(b2 << 4 | b1 >> 4);
         left[s] = static_cast<int>((b1 & 15) << 8 | b0);
-        if (right[s] == 0xfff) continue;
+        // A value: of a win/draw/loss table, one of its five outcomes.
+        if (right[s] == 0xfff) {
+            if (wdl && static_cast<unsigned>(left[s]) > MostWdlValue) return false;
+            continue;
+        }
         if (static_cast<unsigned>(left[s]) >= symbols || static_cast<unsigned>(right[s]) >= symbols) return false;
     }
     if (c.over) return false;
@@ -229,6 +241,10 @@ bool ReadPart(Cursor& c, uint64_t positions, PartSizes* sizes, unsigned* flags) 
     sizes->index = 6 * ((positions + (uint64_t(1) << indexBits) - 1) >> indexBits);
     sizes->sizes = 2 * (uint64_t(blocks) + extraBlocks);
     sizes->data = uint64_t(blocks) << blockBits;
+    sizes->positions = positions;
+    sizes->indexBits = indexBits;
+    sizes->blocks = blocks;
+    sizes->allBlocks = uint64_t(blocks) + extraBlocks;
     return true;
 }
 
@@ -241,6 +257,26 @@ void SkipMaps(Cursor& c, unsigned flags) {
     } else {
         for (int i = 0; i < 4 && !c.over; i++) c.at += 1 + c.Byte(0);
     }
+}
+
+// The library finds the block of a position from the index entry of its
+// stretch of 2^indexBits positions (a block and an offset into it, for the
+// stretch's middle) and walks the block sizes from there; an entry or size
+// that is wrong sends it beyond the data. Each entry must name the block
+// and offset the sizes give its middle, and the blocks with data must hold
+// every position, no more.
+bool IndexFits(const PartSizes& p, const std::vector<unsigned char>& index, const std::vector<unsigned char>& sizes) {
+    std::vector<uint64_t> start(p.allBlocks + 1, 0);
+    for (uint64_t b = 0; b < p.allBlocks; b++) start[b + 1] = start[b] + (sizes[2 * b] | sizes[2 * b + 1] << 8) + 1;
+    if (start[p.blocks] != p.positions) return false;
+    const uint64_t stretch = uint64_t(1) << p.indexBits;
+    for (uint64_t i = 0; 6 * i < index.size(); i++) {
+        const unsigned char* e = &index[6 * i];
+        uint64_t block = e[0] | e[1] << 8 | e[2] << 16 | uint64_t(e[3]) << 24, offset = e[4] | e[5] << 8;
+        uint64_t middle = i * stretch + stretch / 2;
+        if (block >= p.allBlocks || (middle < p.positions && start[block] + offset != middle)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -278,8 +314,12 @@ bool ParseSyzygyName(const std::string& fileName, SyzygyName* name) {
     return true;
 }
 
-std::string SyzygyFileFault(const SyzygyName& name, const unsigned char* header, size_t headerSize,
-                            uint64_t fileSize) {
+std::string SyzygyFileFault(const SyzygyName& name, uint64_t fileSize, const SyzygyReader& read,
+                            uint64_t* dataStart) {
+    std::vector<unsigned char> start(static_cast<size_t>(std::min<uint64_t>(fileSize, SyzygyHeaderBytes)));
+    if (!read(0, start.size(), start.data())) return "it cannot be read";
+    const unsigned char* header = start.data();
+    const size_t headerSize = start.size();
     const bool wdl = !name.dtz;
     const bool wholeFile = headerSize >= fileSize;
     if (fileSize < 5 || headerSize < 5) return "too short to be a table (" + std::to_string(fileSize) + " bytes)";
@@ -343,7 +383,7 @@ std::string SyzygyFileFault(const SyzygyName& name, const unsigned char* header,
         for (int half = 0; half < halves; half++) {
             PartSizes sizes;
             unsigned flags = 0;
-            if (!ReadPart(c, positions[f][half], &sizes, &flags))
+            if (!ReadPart(c, positions[f][half], wdl, &sizes, &flags))
                 return c.over ? pastEnd("its decoding tables") : damaged("its decoding tables");
             parts.push_back(sizes);
             partFlags.push_back(flags);
@@ -359,11 +399,24 @@ std::string SyzygyFileFault(const SyzygyName& name, const unsigned char* header,
     uint64_t end = c.at;
     for (const PartSizes& p : parts) end += p.index;
     for (const PartSizes& p : parts) end += p.sizes;
+    if (dataStart) *dataStart = AlignLine(end);
     for (const PartSizes& p : parts) end = AlignLine(end) + p.data;
     const uint64_t size = AlignLine(end) + ChecksumBytes;
     if (fileSize < size)
         return "cut short (" + std::to_string(fileSize) + " of the " + std::to_string(size) + " bytes its header gives)";
     if (fileSize > size)
         return "longer than its header gives (" + std::to_string(fileSize) + " bytes, not " + std::to_string(size) + ")";
+
+    uint64_t indexAt = c.at, sizesAt = indexAt, checked = 0;
+    for (const PartSizes& p : parts) sizesAt += p.index, checked += p.index + p.sizes;
+    if (checked > SyzygyCheckedSections) return {};
+    for (const PartSizes& p : parts) {
+        std::vector<unsigned char> index(p.index), sizes(p.sizes);
+        if (!read(indexAt, index.size(), index.data()) || !read(sizesAt, sizes.size(), sizes.data()))
+            return "it cannot be read";
+        if (p.allBlocks && !IndexFits(p, index, sizes)) return "its index is damaged";
+        indexAt += p.index;
+        sizesAt += p.sizes;
+    }
     return {};
 }

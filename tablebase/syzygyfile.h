@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The most men of any Syzygy table (kings included).
@@ -24,13 +25,24 @@ struct SyzygyName {
 // library looks for (pieces out of order, the weaker side first, too many men).
 bool ParseSyzygyName(const std::string& fileName, SyzygyName* name);
 
-// How much of a file's start SyzygyFileFault needs at most.
+// How much of a file's start holds its header at most.
 constexpr size_t SyzygyHeaderBytes = 1 << 18;
+// The index and size sections of a file are checked when they take no more
+// than this (every table of up to six men): larger ones would take longer
+// to read at every load than the tables are worth then.
+constexpr uint64_t SyzygyCheckedSections = uint64_t(16) << 20;
 
-// What is wrong with the file of that name (empty when nothing is): header
-// holds its first bytes (headerSize of them, all when the file is shorter
-// than SyzygyHeaderBytes), fileSize is its length. The checks: the magic
-// number of its kind, the men its header lists against those of its name,
-// the structure of the header, and the size the header gives the file.
-std::string SyzygyFileFault(const SyzygyName& name, const unsigned char* header, size_t headerSize,
-                            uint64_t fileSize);
+// Reads length bytes of a file at offset into the buffer; false when the
+// file does not have them, or cannot be read.
+using SyzygyReader = std::function<bool(uint64_t offset, size_t length, unsigned char* into)>;
+
+// What is wrong with the file of that name (empty when nothing is), of
+// fileSize bytes, read through read. The checks: the magic number of its
+// kind, the men its header lists against those of its name, the structure
+// of the header, the size the header gives the file, and that the index of
+// each part agrees with its block sizes. The compressed blocks are not
+// checked: only decoding them, or the generator's checksum (a read of the
+// whole file), could tell damaged ones from sound; *dataStart, when asked,
+// gets where they begin.
+std::string SyzygyFileFault(const SyzygyName& name, uint64_t fileSize, const SyzygyReader& read,
+                            uint64_t* dataStart = nullptr);

@@ -28,7 +28,11 @@ std::vector<unsigned char> Bytes(const std::string& fileName) {
 std::string Fault(const std::string& fileName, const std::vector<unsigned char>& bytes) {
     SyzygyName name;
     if (!ParseSyzygyName(fileName, &name)) return "no name";
-    return SyzygyFileFault(name, bytes.data(), bytes.size(), bytes.size());
+    return SyzygyFileFault(name, bytes.size(), [&bytes](uint64_t offset, size_t length, unsigned char* into) {
+        if (offset + length > bytes.size()) return false;
+        std::copy(bytes.begin() + static_cast<long>(offset), bytes.begin() + static_cast<long>(offset + length), into);
+        return true;
+    });
 }
 
 TEST(SyzygyName, TablesAreNamedStrongerSideFirst) {
@@ -87,14 +91,7 @@ TEST(SyzygyFile, ShippedTablesAreSound) {
         std::string fileName = entry.path().filename().string();
         SyzygyName name;
         ASSERT_TRUE(ParseSyzygyName(fileName, &name)) << fileName;
-        std::vector<unsigned char> bytes = Bytes(fileName);
-        EXPECT_EQ(Fault(fileName, bytes), "") << fileName;
-        // A header read only in part gives the same answer.
-        size_t part = std::min<size_t>(bytes.size(), 600);
-        std::string partial = SyzygyFileFault(name, bytes.data(), part, bytes.size());
-        if (partial.find("header is damaged") == std::string::npos) {
-            EXPECT_EQ(partial, "") << fileName;
-        }
+        EXPECT_EQ(Fault(fileName, Bytes(fileName)), "") << fileName;
         files++;
     }
     EXPECT_EQ(files, 70);
@@ -122,6 +119,8 @@ TEST(SyzygyFile, BrokenFilesAreRefusedWithTheirFault) {
     const size_t patterns = Part + 12 + 2 * lengths;
     size_t pair = 0;  // the first symbol that is a pair of symbols, made its own left half
     while (kqvk[patterns + 3 * pair + 2] == 0xff && (kqvk[patterns + 3 * pair + 1] >> 4) == 0xf) pair++;
+    size_t leaf = 0;  // the first symbol that is a value
+    while (!(kqvk[patterns + 3 * leaf + 2] == 0xff && (kqvk[patterns + 3 * leaf + 1] >> 4) == 0xf)) leaf++;
     std::vector<unsigned char> looping = kqvk;
     looping[patterns + 3 * pair] = static_cast<unsigned char>(pair & 0xff);
     looping[patterns + 3 * pair + 1] = static_cast<unsigned char>((looping[patterns + 3 * pair + 1] & 0xf0) | (pair >> 8));
@@ -155,6 +154,15 @@ TEST(SyzygyFile, BrokenFilesAreRefusedWithTheirFault) {
         {"a code length of zero", "KQvK.rtbw", changed(kqvk, Part + 9, 0), "its header is damaged (its decoding tables)"},
         {"block size beyond any table", "KQvK.rtbw", changed(kqvk, Part + 1, 40),
          "its header is damaged (its decoding tables)"},
+        {"a single value that is no outcome", "KQvK.rtbw", changed(kqvk, 11, 5),
+         "its header is damaged (its decoding tables)"},
+        {"a stored value that is no outcome", "KQvK.rtbw", changed(kqvk, patterns + 3 * leaf, 8),
+         "its header is damaged (its decoding tables)"},
+        // The second half's index (one entry at byte 90: block, offset) and
+        // block sizes (two at 96), which the library follows blindly.
+        {"an index entry naming a block beyond the table", "KQvK.rtbw", changed(kqvk, 93, 0xff), "its index is damaged"},
+        {"an index entry's offset", "KQvK.rtbw", changed(kqvk, 94, kqvk[94] ^ 1), "its index is damaged"},
+        {"a block size", "KQvK.rtbw", changed(kqvk, 96, kqvk[96] ^ 4), "its index is damaged"},
     };
     for (const Case& c : cases) EXPECT_EQ(Fault(c.fileName, c.bytes), c.fault) << c.what;
 }

@@ -1,9 +1,11 @@
 // Syzygy table files: the first byte picks a table, the second whether the
 // input is its win/draw/loss file (even) or its DTZ file (odd), the rest is
-// the file; the table's other file is the sound one from data/syzygy. The
+// the file up to its compressed blocks, which are the sound file's; the
+// table's other file is the sound one from data/syzygy. The
 // tables are loaded as the engine loads them (a file the checks refuse is
 // left out), and positions of the table are probed every way the engine
 // probes: win/draw/loss, distance to zeroing, and the ranking of root moves.
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "board/position.h"
 #include "tablebase/lookup.h"
 #include "tablebase/syzygy.h"
+#include "tablebase/syzygyfile.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -82,9 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSetUp();
     FuzzWorkInScratchDirectory();
     if (size < 2) return 0;
-    static std::vector<std::vector<Position*>> positions = [] {
-        std::vector<std::vector<Position*>> made;
-        for (const char* t : Tables) made.push_back(PositionsOf(t));
+    // Kept for the whole run (never freed, and not a leak: reachable).
+    static const auto* positions = [] {
+        auto* made = new std::vector<std::vector<Position*>>;
+        for (const char* t : Tables) made->push_back(PositionsOf(t));
         return made;
     }();
     const size_t table = data[0] % std::size(Tables);
@@ -96,10 +100,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string other = FileText(shipped + (dtz ? ".rtbw" : ".rtbz"));
     FuzzWriteFile(("tb/" + name + (dtz ? ".rtbw" : ".rtbz")).c_str(), reinterpret_cast<const uint8_t*>(other.data()),
                   other.size());
-    FuzzWriteFile(("tb/" + name + (dtz ? ".rtbz" : ".rtbw")).c_str(), data + 2, size - 2);
+    // The compressed blocks stay the sound file's: the library decodes them
+    // without bounds, and no check short of decoding them tells damaged
+    // ones from sound (the checks cover everything before them).
+    const std::string sound = FileText(shipped + (dtz ? ".rtbz" : ".rtbw"));
+    SyzygyName fileName;
+    uint64_t dataStart = 0;
+    ParseSyzygyName(name + (dtz ? ".rtbz" : ".rtbw"), &fileName);
+    SyzygyFileFault(fileName, sound.size(), [&sound](uint64_t offset, size_t length, unsigned char* into) {
+        if (offset + length > sound.size()) return false;
+        std::copy(sound.begin() + static_cast<long>(offset), sound.begin() + static_cast<long>(offset + length), into);
+        return true;
+    }, &dataStart);
+    std::string file(reinterpret_cast<const char*>(data) + 2, size - 2);
+    for (size_t i = dataStart; i < file.size() && i < sound.size(); i++) file[i] = sound[i];
+    FuzzWriteFile(("tb/" + name + (dtz ? ".rtbz" : ".rtbw")).c_str(), reinterpret_cast<const uint8_t*>(file.data()),
+                  file.size());
     LoadSyzygy("tb");
     int moves[MaxMoves];
-    for (Position* p : positions[table]) {
+    for (Position* p : (*positions)[table]) {
         int value;
         ProbeSyzygyWdl(p, &value);
         ProbeSyzygyDtz(p, &value);
