@@ -89,12 +89,13 @@ wait
 
 printf '%s\n' "${games[@]}" >"$work/games.txt"
 "$python" - "$work" <<'EOF'
-import re, sys
+import os, re, sys
 work = sys.argv[1]
 failed = 0
 for line in open(f"{work}/games.txt"):
     name, fen, side, wanted = line.rstrip("\n").split("|")
-    game = open(f"{work}/{name}/game.pgn", errors="replace").read() if __import__("os").path.exists(f"{work}/{name}/game.pgn") else ""
+    path = f"{work}/{name}/game.pgn"
+    game = open(path, errors="replace").read() if os.path.exists(path) else ""
     result = re.search(r'\[Result "([^"]*)"\]', game)
     result = result.group(1) if result else "none"
     comment = re.findall(r"\{([^}]*)\}\s*(?:1-0|0-1|1/2-1/2|\*)\s*$", game)
