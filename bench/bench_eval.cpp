@@ -34,13 +34,16 @@ std::vector<Position*> LoadPositions() {
     return positions;
 }
 
+// The evaluation set up for the first position, as for a search of it.
+Evaluator evaluator;
+
 const std::vector<Position*>& Positions() {
     static const std::vector<Position*> positions = [] {
         InitHashKeys();
         InitRecognizers();
         verbosity = 0;
         std::vector<Position*> loaded = LoadPositions();
-        if (!loaded.empty()) GamePhase(loaded.front());
+        if (!loaded.empty()) GamePhase(loaded.front(), &evaluator);
         return loaded;
     }();
     return positions;
@@ -55,15 +58,15 @@ void RunEvaluate(benchmark::State& state, int evalBits, int pawnBits) {
     }
     AllocateEvalCache(evalBits);
     AllocatePawnHash(pawnBits);
-    GamePhase(positions.front());
-    for (Position* p : positions) Evaluate(p);  // warm what the sizes let stay warm
+    GamePhase(positions.front(), &evaluator);
+    for (Position* p : positions) Evaluate(p, evaluator);  // warm what the sizes let stay warm
     evalHits = 0;
     evalProbes = 0;
     pawnHits = 0;
     pawnProbes = 0;
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Evaluate(positions[i]));
+        benchmark::DoNotOptimize(Evaluate(positions[i], evaluator));
         if (++i == positions.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
@@ -84,7 +87,7 @@ void EvaluateBypassingCaches(benchmark::State& state) {
     }
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(EvaluateWithoutCaches(positions[i]));
+        benchmark::DoNotOptimize(EvaluateWithoutCaches(positions[i], evaluator));
         if (++i == positions.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());

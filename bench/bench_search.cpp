@@ -25,7 +25,6 @@
 #include "eval/recognizers.h"
 #include "eval/score.h"
 #include "base/output.h"
-#include "search/control.h"
 #include "search/driver.h"
 #include "search/search.h"
 #include "search/transposition.h"
@@ -55,7 +54,7 @@ int NodesPerSecond() {
     double seconds = 0;
     for (const char* fen : MiddlegamePositions) {
         double s;
-        long long n = SearchToDepth(fen, 10, 1, &s);
+        long long n = SearchToDepth(fen, 10, 1, &s).nodes;
         printf("%12lld nodes %7.2f s %10.0f nodes/s  %s\n", n, s, n / s, fen);
         nodes += n;
         seconds += s;
@@ -103,7 +102,7 @@ int TimeToDepth(int maxThreads, int depth, bool only, const std::vector<std::str
         double processorStart = ProcessSeconds();
         for (const std::string& fen : positions) {
             double s;
-            nodes += SearchToDepth(fen.c_str(), depth, threads, &s);
+            nodes += SearchToDepth(fen.c_str(), depth, threads, &s).nodes;
             total += s;
         }
         double processor = ProcessSeconds() - processorStart;
@@ -160,7 +159,7 @@ void BM_FixedDepthSearch(benchmark::State& state) {
     Quiet();
     long long nodes = 0;
     for (auto _ : state)
-        for (const char* fen : MiddlegamePositions) nodes += SearchToDepth(fen, static_cast<int>(state.range(0)), 1);
+        for (const char* fen : MiddlegamePositions) nodes += SearchToDepth(fen, static_cast<int>(state.range(0)), 1).nodes;
     state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FixedDepthSearch)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -106,8 +106,9 @@ void BM_ProbeGaviota(benchmark::State& state) {
     UseTables(GaviotaOnly);
     long long found = 0;
     int score;
+    TableCounts counts;
     for (auto _ : state)
-        for (Position* p : ThreeMen()) found += TbProbe(p, &score, 0);
+        for (Position* p : ThreeMen()) found += TbProbe(p, &score, 0, counts);
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(ThreeMen().size()));
     state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
@@ -155,11 +156,12 @@ void BM_ProbeStream(benchmark::State& state) {
     UseTables(format == 1 ? SyzygyOnly : format == 2 ? GaviotaOnly : NoTables);
     long long found = 0;
     int value;
+    TableCounts counts;
     for (auto _ : state)
         for (const std::string& fen : fens) {
             Position* p = NewPosition(fen.c_str());
             if (!InCheck(p, p->ToMove ^ 1))
-                found += format == 1 ? ProbeSyzygyWdl(p, &value) : format == 2 ? TbProbe(p, &value, 0) : 0;
+                found += format == 1 ? ProbeSyzygyWdl(p, &value) : format == 2 ? TbProbe(p, &value, 0, counts) : 0;
             FreePosition(p);
         }
     state.counters["ns/position"] = benchmark::Counter(static_cast<double>(fens.size()),
@@ -184,8 +186,9 @@ BENCHMARK(BM_ProbeSyzygyDtz)->Unit(benchmark::kMillisecond);
 void BM_RankRootMoves(benchmark::State& state) {
     UseTables(SyzygyOnly);
     int moves[MaxMoves];
+    TableCounts counts;
     for (auto _ : state)
-        for (Position* p : FourMen()) RankRootMoves(p, moves, GenLegal(p, moves));
+        for (Position* p : FourMen()) RankRootMoves(p, moves, GenLegal(p, moves), counts);
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(FourMen().size()));
 }
 BENCHMARK(BM_RankRootMoves)->Unit(benchmark::kMillisecond);
@@ -208,8 +211,9 @@ void BM_EndingSearch(benchmark::State& state) {
     long long nodes = 0, hits = 0;
     for (auto _ : state)
         for (const char* fen : Endings[men - 4]) {
-            nodes += SearchToDepth(fen, depth, 1);
-            hits += tbHits;
+            const SearchStatistics s = SearchToDepth(fen, depth, 1);
+            nodes += s.nodes;
+            hits += s.tbHits;
         }
     state.counters["nodes"] = static_cast<double>(nodes) / static_cast<double>(state.iterations());
     state.counters["tbhits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());

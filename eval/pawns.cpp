@@ -2,7 +2,6 @@
 
 #include "eval/cache.h"
 #include "eval/relative.h"
-#include "eval/score.h"
 
 Counter pawnHits, pawnProbes;
 
@@ -31,12 +30,12 @@ constexpr int ShelterNoPawn[5] = {0, 8, 13, 16, 19};
 
 // Score of Side's pawns from Side's point of view; collects its passers.
 template <int Side>
-int PawnsOf(const Position* p, BitBoard* passed) {
+int PawnsOf(const Position* p, const int* pawnSquare, BitBoard* passed) {
     const BitBoard own = p->Pieces[Side][Pawn], enemy = p->Pieces[Side ^ 1][Pawn];
     int s = 0;
     for (BitBoard b = own; b; b &= b - 1) {
         int sq = AnySquare(b), f = FileOf(sq);
-        s += pawnSquare[Side][sq];
+        s += pawnSquare[sq];
         if (!(PassedMask<Side>(sq) & enemy)) *passed |= SetMask[sq];
         if (FileAhead<Side>(sq) & own) s -= 70;  // only the rear pawn of a doubled pair
         if (!(AdjacentFiles[f] & own))
@@ -110,10 +109,11 @@ int PawnFlags(BitBoard white, BitBoard black) {
 
 }  // namespace
 
-int ComputePawnStructure(const Position* p, PawnInfo* info) {
+int ComputePawnStructure(const Position* p, const Evaluator& e, PawnInfo* info) {
     const BitBoard white = p->Pieces[White][Pawn], black = p->Pieces[Black][Pawn];
     info->whitePassed = info->blackPassed = 0;
-    int s = PawnsOf<White>(p, &info->whitePassed) - PawnsOf<Black>(p, &info->blackPassed);
+    int s = PawnsOf<White>(p, e.pawnSquare[White], &info->whitePassed) -
+            PawnsOf<Black>(p, e.pawnSquare[Black], &info->blackPassed);
     s += WingMajority(white, black, FilesEtoH, 0) + WingMajority(white, black, FilesAtoD, 4);
     Shelter(white, black, 5, &info->shelter[0]);  // files f, g, h
     Shelter(white, black, 0, &info->shelter[2]);  // files a, b, c
@@ -121,7 +121,7 @@ int ComputePawnStructure(const Position* p, PawnInfo* info) {
     return s;
 }
 
-int PawnStructure(const Position* p, PawnInfo* info) {
+int PawnStructure(const Position* p, const Evaluator& e, PawnInfo* info) {
     ++pawnProbes;
     PawnEntry entry;
     if (pawnHash.Probe(p->PawnKey, &entry)) {
@@ -129,7 +129,7 @@ int PawnStructure(const Position* p, PawnInfo* info) {
         *info = entry.info;
         return entry.score;
     }
-    entry.score = ComputePawnStructure(p, info);
+    entry.score = ComputePawnStructure(p, e, info);
     entry.info = *info;
     pawnHash.Store(p->PawnKey, entry);
     return entry.score;

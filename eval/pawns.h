@@ -3,6 +3,7 @@
 
 #include "board/position.h"
 #include "base/shared.h"
+#include "eval/evaluator.h"
 
 // Summary of the pawn skeleton, cached with its score in the pawn hash and
 // read by the passed-pawn, king-shelter and piece terms.
@@ -28,13 +29,13 @@ constexpr int WhiteD4BlackD5 = 64;
 // Pawn-hash statistics of the current search.
 extern Counter pawnHits, pawnProbes;
 
-// Pawn-structure score (White's point of view) and summary of p, answered
-// from the pawn hash when it holds p's pawns.
-int PawnStructure(const Position* p, PawnInfo* info);
+// Pawn-structure score (White's point of view) and summary of p with e's
+// pawn square values, answered from the pawn hash when it holds p's pawns.
+int PawnStructure(const Position* p, const Evaluator& e, PawnInfo* info);
 // Asks the processor to bring the pawn hash slot of pawnKey closer.
 void PrefetchPawnEntry(uint64_t pawnKey);
 // The same, computed without touching the pawn hash.
-int ComputePawnStructure(const Position* p, PawnInfo* info);
+int ComputePawnStructure(const Position* p, const Evaluator& e, PawnInfo* info);
 
 // Empties the pawn hash (its scores hold the pawn square values of a search).
 void ClearPawnHash();

@@ -13,10 +13,7 @@
 
 const char ScoreVersion[] = "score.cpp 0.8.7b";
 
-constinit thread_local int positionalMargin = 0;
 Counter evalHits, evalProbes;
-int currentPhase = PhaseOpening;
-int pawnSquare[2][64];
 
 namespace {
 
@@ -60,18 +57,18 @@ int PawnSquareValue(const Position* p, int f, int advance, bool oppositeWings) {
 // The whole evaluation of p; UseCaches selects the pawn hash (the
 // evaluation cache is the caller's business).
 template <bool UseCaches>
-int Evaluation(const Position* p) {
+int Evaluation(const Position* p, Evaluator& e) {
     const int material = p->Material[White] - p->Material[Black];
     PawnInfo info;
-    int s = material + (UseCaches ? PawnStructure(p, &info) : ComputePawnStructure(p, &info));
+    int s = material + (UseCaches ? PawnStructure(p, e, &info) : ComputePawnStructure(p, e, &info));
     const int mB = MaterialIndex(p, Black), mW = MaterialIndex(p, White);
     s += PassedPawns(p, mB, mW, &info) + KingShelter(p, mB, mW, &info);
     s += TrappedBishops(p);
-    if (currentPhase == PhaseOpening) s += OpeningTerms(p);
+    if (e.phase == PhaseOpening) s += OpeningTerms(p);
     s += KingPlacement(p, mB, mW, &info) + KingBlocksRook(p);
     s += KnightTerms(p, mB, mW, &info) + BishopTerms(p, mB, mW) + RookTerms(p, mB, mW) + QueenTerms(p, mB, mW);
     s = ScaleOppositeBishops(p, s);
-    AdaptPositionalMargin(std::abs(s - material));
+    AdaptPositionalMargin(e, std::abs(s - material));
     return RoundToGrain(s);
 }
 
@@ -87,8 +84,8 @@ int ScaleOppositeBishops(const Position* p, int s) {
     return whiteLight != blackLight ? 4 * s / 5 : s;
 }
 
-void AdaptPositionalMargin(int deviation) {
-    int margin = positionalMargin;
+void AdaptPositionalMargin(Evaluator& e, int deviation) {
+    int margin = e.positionalMargin;
     int next;
     if (deviation > margin + 100)
         next = deviation;
@@ -96,10 +93,10 @@ void AdaptPositionalMargin(int deviation) {
         next = margin + 100;
     else
         next = (31 * margin + 2000) >> 5;  // drifts toward 2000
-    positionalMargin = next;
+    e.positionalMargin = next;
 }
 
-int Evaluate(const Position* p) {
+int Evaluate(const Position* p, Evaluator& e) {
     ++evalProbes;
     EvalEntry entry;
     const uint64_t key = p->HashKey;
@@ -107,7 +104,7 @@ int Evaluate(const Position* p) {
         ++evalHits;
         return entry.score;
     }
-    entry.score = Evaluation<true>(p);
+    entry.score = Evaluation<true>(p, e);
     evalCache.Store(key, entry);
     return entry.score;
 }
@@ -117,35 +114,35 @@ void PrefetchEvaluation(uint64_t key, uint64_t pawnKey) {
     PrefetchPawnEntry(pawnKey);
 }
 
-int EvaluateWithoutCaches(const Position* p) { return Evaluation<false>(p); }
+int EvaluateWithoutCaches(const Position* p, Evaluator& e) { return Evaluation<false>(p, e); }
 
-void GamePhase(const Position* p) {
+void GamePhase(const Position* p, Evaluator* e) {
     const int total = (p->NonPawnMaterial[White] + p->NonPawnMaterial[Black]) / 1000;
     const int whiteKingFile = FileOf(p->KingSq[White]), blackKingFile = FileOf(p->KingSq[Black]);
     const bool oppositeWings =
         (whiteKingFile <= 2 && blackKingFile >= 5) || (whiteKingFile >= 5 && blackKingFile <= 2);
     for (int sq = 8; sq < 56; sq++) {
         int f = FileOf(sq), r = RankOf(sq);
-        pawnSquare[White][sq] = PawnSquareValue<White>(p, f, r - 1, oppositeWings);
-        pawnSquare[Black][sq] = PawnSquareValue<Black>(p, f, 6 - r, oppositeWings);
+        e->pawnSquare[White][sq] = PawnSquareValue<White>(p, f, r - 1, oppositeWings);
+        e->pawnSquare[Black][sq] = PawnSquareValue<Black>(p, f, 6 - r, oppositeWings);
     }
     constexpr int D2 = 11, E2 = 12, D7 = 51, E7 = 52;
-    pawnSquare[White][D2] -= 160;
-    pawnSquare[White][E2] -= 160;
-    pawnSquare[Black][D7] -= 160;
-    pawnSquare[Black][E7] -= 160;
+    e->pawnSquare[White][D2] -= 160;
+    e->pawnSquare[White][E2] -= 160;
+    e->pawnSquare[Black][D7] -= 160;
+    e->pawnSquare[Black][E7] -= 160;
 
     ClearPawnHash();
     evalCache.Clear();
 
-    currentPhase = PhaseMiddlegame;
+    e->phase = PhaseMiddlegame;
     if (total >= 38) {
         BitBoard minors = ((p->Pieces[White][Knight] | p->Pieces[White][Bishop]) & RankMask[0]) |
                           ((p->Pieces[Black][Knight] | p->Pieces[Black][Bishop]) & RankMask[7]);
-        if (minors || p->Castle) currentPhase = PhaseOpening;
+        if (minors || p->Castle) e->phase = PhaseOpening;
     }
-    Print(2, "GamePhase: %s\n", PhaseName[currentPhase]);
-    positionalMargin = 2000;
+    Print(2, "GamePhase: %s\n", PhaseName[e->phase]);
+    e->positionalMargin = 2000;
 }
 
 int AllocateEvalCache(int bits) {

@@ -4,36 +4,26 @@
 
 #include "board/position.h"
 #include "base/shared.h"
+#include "eval/evaluator.h"
 
 // Revision identification of the evaluation, shown in the banner.
 extern const char ScoreVersion[];
 
-// Running bound on the positional part of scores; the search reads it.
-// Each search thread keeps its own, adapted by its own evaluations: one
-// word that every thread wrote would move between the processors' caches
-// at every node. Helpers start from the master's value (search/driver).
-extern constinit thread_local int positionalMargin;
 // Evaluation-cache statistics of the current search.
 extern Counter evalHits, evalProbes;
 
-constexpr int PhaseOpening = 0;
-constexpr int PhaseMiddlegame = 1;
-// Set by GamePhase for a whole search; opening terms count only in PhaseOpening.
-extern int currentPhase;
-// Pawn square values [side][square] of the current search (real squares,
-// no mirroring for Black), filled by GamePhase.
-extern int pawnSquare[2][64];
-
-// Static value from White's point of view, a multiple of 16.
-int Evaluate(const Position* p);
+// Static value from White's point of view, a multiple of 16, with e's set-up
+// (e's positional margin adapts to it).
+int Evaluate(const Position* p, Evaluator& e);
 // Asks the processor to bring the evaluation cache slot of key and the pawn
 // hash slot of pawnKey closer.
 void PrefetchEvaluation(uint64_t key, uint64_t pawnKey);
 // The same value computed without probing or storing either cache.
-int EvaluateWithoutCaches(const Position* p);
-// Prepares the evaluation for a search of p and empties both caches; runs
-// before the search threads start.
-void GamePhase(const Position* p);
+int EvaluateWithoutCaches(const Position* p, Evaluator& e);
+// Sets e up for a search of p (game phase, pawn square values, a fresh
+// positional margin) and empties both caches; runs before the search
+// threads start.
+void GamePhase(const Position* p, Evaluator* e);
 // Allocates the evaluation cache with 2^bits entries (fewer when memory is
 // short); returns the exponent in use.
 int AllocateEvalCache(int bits);
@@ -50,7 +40,7 @@ void UseEvalCacheParts(int thread);
 // The last steps of an evaluation, on the raw sum s:
 // four fifths of s (toward zero) in bishop endings with bishops of opposite colours;
 int ScaleOppositeBishops(const Position* p, int s);
-// adapts positionalMargin to the deviation |s - material balance|;
-void AdaptPositionalMargin(int deviation);
+// adapts e's positional margin to the deviation |s - material balance|;
+void AdaptPositionalMargin(Evaluator& e, int deviation);
 // brings s to the multiple of 16 at or below s + 7 (8 -> 0, 9 -> 16, -10 -> -16).
 constexpr int RoundToGrain(int s) { return (s + 7) & ~15; }

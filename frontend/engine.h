@@ -81,13 +81,15 @@ struct Engine {
     // Pondering: the opponent's move the engine ponders on, whether it came
     // (a ponder hit), and the move that came instead of it; the reply the
     // engine's last search expects (to ponder on, to hint); the search whose
-    // input poll runs now (null between searches), the mode the last search
-    // ended in, and the best move of the last analysis.
+    // input poll runs now (null between searches), whether a command of it
+    // (?, force) asked the search to stop with what it has, the mode the
+    // last search ended in, and the best move of the last analysis.
     int expectedMove = 0;
     bool ponderHit = false;
     int opponentMove = 0;
     int ponderMove = 0;
     RunningSearch* activeSearch = nullptr;
+    bool stopSearch = false;
     int lastSearchMode = ModeNormal;
     int analysisMove = 0;
 

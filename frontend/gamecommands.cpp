@@ -20,7 +20,6 @@
 #include "frontend/engine.h"
 #include "records/boardview.h"
 #include "records/pgnwrite.h"
-#include "search/control.h"
 #include "search/driver.h"
 #include "search/exchange.h"
 
@@ -44,8 +43,9 @@ bool PerftInterrupted(Engine& engine) {
     if (!engine.reader.ReadLine(line, sizeof line)) return true;
     ParsedInput parsed;
     if (!ParseInput(engine, line, &parsed) || parsed.move || !parsed.duringSearch) return false;
+    engine.stopSearch = false;
     ExecuteInput(engine, parsed);
-    return parsed.abortsSearch || abortSearch;
+    return parsed.abortsSearch || engine.stopSearch;
 }
 
 }  // namespace
@@ -169,8 +169,8 @@ void HandleMoveBench(Engine&, char*) {
     FreePosition(p);
 }
 
-void HandleQuit(Engine&, char*) {
-    StopHelpers();
+void HandleQuit(Engine& engine, char*) {
+    if (engine.activeSearch) StopHelpers(*engine.activeSearch);
     Print(0, "\n\nI'll be back.\n");
     exit(0);
 }

@@ -13,7 +13,6 @@
 #include "base/output.h"
 #include "frontend/engine.h"
 #include "frontend/xboard.h"
-#include "search/control.h"
 #include "strength/strength.h"
 
 namespace {
@@ -115,11 +114,11 @@ void HandleGo(Engine& engine, char*) {
     engine.state = StateEngineMove;
 }
 
-void HandleMoveNow(Engine&, char*) { abortSearch = 1; }
+void HandleMoveNow(Engine& engine, char*) { engine.stopSearch = true; }
 
 void HandleForce(Engine& engine, char*) {
     engine.forceMode = true;
-    abortSearch = 1;
+    engine.stopSearch = true;
 }
 
 void HandleEasy(Engine& engine, char*) { engine.easyMode = true; }

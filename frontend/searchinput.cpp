@@ -81,11 +81,16 @@ int HandleSearchLine(Engine& engine, char* line, RunningSearch& search) {
 
 int ConsoleInput::Poll(RunningSearch& search) {
     engine.activeSearch = &search;
+    engine.stopSearch = false;
     int answer = -1;
     if (!engine.reader.Ended() && !engine.pending.waiting && InputWaiting(engine, search.Mode())) {
         char line[InterfaceLineSize];
         if (engine.reader.ReadLine(line, engine.xboardMode ? InterfaceLineSize : SearchLineSize))
             answer = HandleSearchLine(engine, line, search);
+    }
+    if (engine.stopSearch) {
+        search.Stop();
+        answer = 1;
     }
     // With the input gone, a search without an end of its own would run
     // for ever; the engine's timed search still plays its move.

@@ -9,7 +9,6 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "base/output.h"
-#include "search/control.h"
 #include "search/scores.h"
 
 namespace {

@@ -221,13 +221,13 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     SearchStatus* st = sd->status;
 
     if (sd->isMaster && PollSearch(*sd->run)) {
-        abortSearch = 1;
+        sd->control->abort = 1;
         return -Infinity;
     }
     if (PathFinishedElsewhere(sd)) return 0;
     sd->path[sd->ply] = {p->HashKey, depth, alpha, beta};
     // The stacks end here; the static score is a sound value for the line.
-    if (sd->ply >= MaxPly - 1) return StaticScore(p);
+    if (sd->ply >= MaxPly - 1) return StaticScore(sd);
     if (Repetitions(p, false)) return 0;
 
     int side = p->ToMove, other = side ^ 1;
@@ -271,7 +271,8 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     // the search goes on, and its result is kept within the bound.
     int tableFloor = -Infinity, tableCeiling = Infinity;
     TableAnswer table;
-    const bool tabled = ProbeTables(p, depth, sd->ply, !sd->run || sd->run->tables.syzygyInSearch, &table);
+    const bool tabled = ProbeTables(p, depth, sd->ply, !sd->run || sd->run->tables.syzygyInSearch, &table,
+                                     sd->control->tables);
     if (tabled) {
         if (Settles(TransBoundOf(table.bound), table.score, alpha, beta)) {
             StoreTableAnswer(sd, depth, table, threat);
@@ -298,7 +299,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         MakeNullMove(p);
         score = reduced < 0 ? -Quiesce(sd, -beta, 1 - beta) : -Search(sd, -beta, 1 - beta, reduced, AllNode, false);
         UnmakeNullMove(p);
-        if (abortSearch) return -Infinity;
+        if (sd->control->abort) return -Infinity;
         if (Unwinding(sd)) return Unwound(sd);
         if (score >= beta) {
             if (p->NonPawnMaterial[side] >= PieceValue[Queen]) return score;
@@ -315,7 +316,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     int previous = PreviousMove(p);
     bool halving = sd->ply > 2 * sd->iteration;
     bool futility = !inCheck && !threat && -MateBound < alpha && alpha < MateBound;
-    int futilityBase = futility ? p->Material[side] - p->Material[other] + positionalMargin : 0;
+    int futilityBase = futility ? p->Material[side] - p->Material[other] + sd->eval.positionalMargin : 0;
     if (depth > 2 * OnePly && beta != alpha + 1 && !MoveIsValid(p, st->hashMove)) {
         Search(sd, alpha, beta, depth - 2 * OnePly, PvNode, false);
         if (Unwinding(sd)) return Unwound(sd);
@@ -343,10 +344,10 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         if (alpha < s && s < beta && !Unwinding(sd)) s = -Search(sd, -beta, -alpha, newDepth, reSearchType, false);
         UnmakeMove(p, move);
         *result = s;
-        return !abortSearch && !Unwinding(sd);
+        return !sd->control->abort && !Unwinding(sd);
     };
     // What this node returns when a child's search was cut off.
-    auto cutOff = [&] { return abortSearch ? best : Unwound(sd); };
+    auto cutOff = [&] { return sd->control->abort ? best : Unwound(sd); };
     // Steps after a move's score is known; true on a beta cutoff.
     auto settle = [&](int move, int& s, int order) {
         s = std::min(s, tableCeiling);
@@ -429,7 +430,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
                 s = -Search(sd, -beta, -s, newDepth, reSearchType, true);
         }
         UnmakeMove(p, move);
-        if (abortSearch || Unwinding(sd)) return cutOff();
+        if (sd->control->abort || Unwinding(sd)) return cutOff();
 
         if (s == -BusyScore) {
             if (putOffCount < MaxPutOff) {
@@ -458,7 +459,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
             MakeMove(p, move);
             int atLeast = -Search(sd, -s, 1 - s, putOffDepth[putOffCount], CutNode, false);
             UnmakeMove(p, move);
-            if (abortSearch || Unwinding(sd)) return cutOff();
+            if (sd->control->abort || Unwinding(sd)) return cutOff();
             if (atLeast >= s) {
                 bestMove = move;
                 bestOrder = putOffCount;

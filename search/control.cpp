@@ -1,6 +1,3 @@
 #include "search/control.h"
 
-Shared<int> abortSearch;
 Shared<int> pollInterval;
-LoneShared<long long> fullNodes;
-LoneShared<long long> quiesceNodes;

@@ -77,11 +77,10 @@ SearchResult Think(const Position* position, const SearchRequest& request) {
     // One move to play is played at once; one the tables leave is searched,
     // for the result it keeps.
     const bool forced = count == 1 && request.mode != ModeAnalyze;
-    tbHits = 0;
-    tbProbes = 0;
     // A root in the Syzygy tables is searched among the moves that keep
     // its result; they reach every search thread as the request's.
-    TableRoot tables = forced ? TableRoot{} : RankRootMoves(p, moves, count);
+    TableCounts rootProbes;
+    TableRoot tables = forced ? TableRoot{} : RankRootMoves(p, moves, count, rootProbes);
     SearchRequest kept;
     if (tables.inTables) {
         kept = request;
@@ -91,8 +90,9 @@ SearchResult Think(const Position* position, const SearchRequest& request) {
     }
     RunningSearch run(tables.inTables ? kept : request, position->ToMove, now);
     run.tables = std::move(tables);
+    run.control.tables.hits = static_cast<long long>(rootProbes.hits);
+    run.control.tables.probes = static_cast<long long>(rootProbes.probes);
     run.result.ponderHitTime = now;
-    abortSearch = 0;
     if (count == 0 || forced) {
         FreePosition(p);
         run.result.bestMove = count ? moves[0] : 0;
@@ -102,21 +102,21 @@ SearchResult Think(const Position* position, const SearchRequest& request) {
 
     run.result.lines.resize(SearchLines(run.request, count));
     SplitEvalCaches(SearchThreads(run.request));
-    GamePhase(p);
+    GamePhase(p, &run.evaluation);
     tableAge = (tableAge + 1) % 64;
     if (request.reporter) request.reporter->Started();
     StartHelpers(p, run);
 
     Counter::UseSlot(0);
     UseEvalCacheParts(0);
-    SearchData* sd = NewSearchData(p);
+    SearchData* sd = NewSearchData(p, &run.control, run.evaluation);
     sd->isMaster = true;
     sd->run = &run;
     run.master = sd;
     RootSearch(sd);
     run.result.bestMove = sd->bestMove;
-    const bool endedByItself = !abortSearch;
-    StopHelpers();
+    const bool endedByItself = !run.control.abort;
+    StopHelpers(run);
     if (endedByItself) AwaitThinkTime(run);
     FreeSearchData(sd);
     FreePosition(p);
@@ -126,7 +126,7 @@ SearchResult Think(const Position* position, const SearchRequest& request) {
 }
 
 void StartHelpers(const Position* p, RunningSearch& run) {
-    if (helperThreads) StopHelpers();
+    if (helperThreads) StopHelpers(run);
     const int threads = SearchThreads(run.request);
     if (threads < 2) return;
     int wanted = threads - 1;
@@ -140,20 +140,19 @@ void StartHelpers(const Position* p, RunningSearch& run) {
     // Before the first helper starts, so that every thread sees the marks.
     ShareTable(true);
     for (int i = 0; i < wanted; i++) {
-        SearchData* sd = NewSearchData(CopyPosition(p));
+        SearchData* sd = NewSearchData(CopyPosition(p), &run.control, run.evaluation);
         sd->run = &run;
         try {
             // Helper k counts in slot k: helpers are new threads at every
             // search, and slots handed out in turn would come round to
             // another search thread's.
             helperThreads[helperCount] = std::thread(
-                [sd](int margin, int slot) {
-                    positionalMargin = margin;
+                [sd](int slot) {
                     Counter::UseSlot(slot);
                     UseEvalCacheParts(slot);
                     RootSearch(sd);
                 },
-                int(positionalMargin), helperCount + 1);
+                helperCount + 1);
             helperCount++;
         } catch (const std::system_error&) {
             // No thread for this helper: the others search without it.
@@ -164,9 +163,9 @@ void StartHelpers(const Position* p, RunningSearch& run) {
     if (!helperCount) ShareTable(false);
 }
 
-void StopHelpers() {
+void StopHelpers(RunningSearch& run) {
     if (!helperThreads) return;
-    abortSearch = 1;
+    run.Stop();
     for (int i = 0; i < helperCount; i++) helperThreads[i].join();
     ShareTable(false);
     delete[] helperThreads;

@@ -11,8 +11,8 @@ SearchResult Think(const Position* p, const SearchRequest& request);
 // Starts the helper threads of run (as many as its request asks, less
 // one) on copies of p.
 void StartHelpers(const Position* p, RunningSearch& run);
-// Stops and joins the helper threads, if any run.
-void StopHelpers();
+// Stops run and joins its helper threads, if any run.
+void StopHelpers(RunningSearch& run);
 
 // The processors this process may run on.
 int UsableProcessors();

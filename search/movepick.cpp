@@ -358,7 +358,7 @@ int NextStagedMove(SearchData* sd) {
             add(MakeMoveWord(sq, to, MoveCapture | MovePromoQueen));
         }
     }
-    int deltaBase = p->Material[s] - p->Material[o] + positionalMargin;
+    int deltaBase = p->Material[s] - p->Material[o] + sd->eval.positionalMargin;
     const BitBoard* theirs = p->Pieces[o];
     const struct {
         BitBoard victims;

@@ -6,8 +6,9 @@
 #include "eval/score.h"
 #include "search/movepick.h"
 
-int StaticScore(const Position* p) {
-    int score = Evaluate(p);
+int StaticScore(SearchData* sd) {
+    const Position* p = sd->position;
+    int score = Evaluate(p, sd->eval);
     return p->ToMove == White ? score : -score;
 }
 
@@ -34,7 +35,7 @@ int Quiesce(SearchData* sd, int alpha, int beta) {
             standPat = bound;
             break;
         default:
-            standPat = StaticScore(p);
+            standPat = StaticScore(sd);
     }
     if (standPat >= beta) return standPat;
 

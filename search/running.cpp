@@ -38,21 +38,19 @@ int RunningSearch::ShownScore(int score) const {
     return tables.inTables && !IsMateScore(score) ? tables.score : score;
 }
 
-long long RunningSearch::Nodes() const { return fullNodes + quiesceNodes; }
-
 int RunningSearch::PonderHit(GameClock& clock) {
     result.ponderHitTime = std::max<long long>(lastQuietInput, searchStart);
     return time.PonderHit(result.ponderHitTime, currentTime, clock);
 }
 
 int PollSearch(RunningSearch& s) {
-    long long total = fullNodes + quiesceNodes;
+    long long total = s.control.Nodes();
     bool inputDue = total > s.nextPoll;
     if (!inputDue && --s.nodesToClockCheck > 0) return 0;
     s.nodesToClockCheck = ClockCheckNodes;
     long long now = ReadMilliseconds();
     s.currentTime = now;
-    if (abortSearch) return 1;
+    if (s.control.abort) return 1;
     // Thinking lines of a timed search are shown once it has run a second.
     if (now > s.searchStart + 1000) s.showThinking = true;
     if (inputDue || now >= s.nextInputCheck) {

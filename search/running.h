@@ -4,6 +4,8 @@
 // end the search, or to turn pondering into the engine's own search.
 #pragma once
 
+#include "eval/evaluator.h"
+#include "search/control.h"
 #include "search/request.h"
 #include "search/timemanager.h"
 #include "tablebase/lookup.h"
@@ -32,12 +34,19 @@ struct RunningSearch {
     // The score to report for a line: the tables' result, unless the search
     // found a mate.
     int ShownScore(int score) const;
+    // The evaluation set up for the root; every thread starts from a copy.
+    Evaluator evaluation;
+    // The words the search's threads share.
+    SearchControl control;
 
     // For the front end's input poll. The mode of the search (ModeNormal,
     // ModePonder, ...).
     int Mode() const { return time.Mode(); }
     // A command ends the search: it stops and its mode becomes ModeAborted.
     void Abandon() { time.SetMode(ModeAborted); }
+    // Every thread stops at its next node; the result is what the search
+    // has found so far.
+    void Stop() { control.abort = 1; }
     // A ponder hit: the pondering search goes on as the engine's own timed
     // search, with clock's clocks set by role assigned to the engine and
     // deadlines that count the engine's time from the moment the hit came.
@@ -46,7 +55,7 @@ struct RunningSearch {
     // Hundredths of a second from the start to the last clock reading.
     unsigned Elapsed() const { return static_cast<unsigned>((currentTime - searchStart) / 10); }
     // The nodes searched so far by all threads.
-    long long Nodes() const;
+    long long Nodes() const { return control.Nodes(); }
 
     // The master's poll state.
     long long nextPoll = 0;

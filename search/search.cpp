@@ -30,8 +30,6 @@ constexpr int WideningStep = 1500;
 // Hundredths of a second since the search began.
 unsigned Elapsed(const RunningSearch& run) { return static_cast<unsigned>((ReadMilliseconds() - run.searchStart) / 10); }
 
-long long TotalNodes() { return fullNodes + quiesceNodes; }
-
 // Follows the table's moves from p; step 1 is the reply to the root move.
 void ExtendPV(Position* p, int step, PrincipalVariation& pv) {
     if (pv.length >= MaxPvLength || !HistoryHasRoom(p)) return;
@@ -103,20 +101,21 @@ bool OrderLines(int lines, int* moves, long long* counts, int* scores, Principal
 
 SearchStatistics Statistics(const RunningSearch& run) {
     SearchStatistics s{};
-    s.nodes = TotalNodes();
-    s.quiesceNodes = quiesceNodes;
+    const SearchControl& control = run.control;
+    s.nodes = control.Nodes();
+    s.quiesceNodes = control.totals[QuiesceNodeCount];
     s.time = run.Elapsed();
     const SearchCounter kinds[7] = {CheckExtensionCount, DoubleCheckCount, DiscoveredCheckCount, SingleReplyCount,
                                     RecaptureCount,      PassedPawnCount,  ZugzwangCount};
-    for (int k = 0; k < 7; k++) s.extensions[k] = SearchTotal(kinds[k]);
-    s.transHits = SearchTotal(TransHitCount);
-    s.transProbes = SearchTotal(TransProbeCount);
+    for (int k = 0; k < 7; k++) s.extensions[k] = control.totals[kinds[k]];
+    s.transHits = control.totals[TransHitCount];
+    s.transProbes = control.totals[TransProbeCount];
     s.pawnHits = pawnHits;
     s.pawnProbes = pawnProbes;
     s.evalHits = evalHits;
     s.evalProbes = evalProbes;
-    s.tbHits = tbHits;
-    s.tbProbes = tbProbes;
+    s.tbHits = control.tables.hits;
+    s.tbProbes = control.tables.probes;
     s.transEntries = TransTableEntries();
     s.transUsed = TransTableUsed();
     return s;
@@ -152,10 +151,10 @@ int RootSearch(SearchData* sd) {
     const bool master = sd->isMaster;
     const int side = p->ToMove;
     sd->ply = 0;
+    SearchControl& control = run.control;
     // Only the master resets what all threads share; it starts last.
     if (master) {
         run.nextPoll = 0;
-        ResetTotals();
         pawnHits = 0;
         pawnProbes = 0;
         evalHits = 0;
@@ -179,8 +178,8 @@ int RootSearch(SearchData* sd) {
     auto report = [&](int line, int depth, int score, ScoreBound bound, const int* pv, int length, bool endsIllegal) {
         // The line's node count includes what this thread has not yet added to the totals.
         FlushCounts(sd);
-        reporter->Line({root, depth, run.ShownScore(score), bound, Elapsed(run), TotalNodes(), pv, length, endsIllegal,
-                        sd->selDepth, lines > 1 ? line + 1 : 0, tbHits});
+        reporter->Line({root, depth, run.ShownScore(score), bound, Elapsed(run), control.Nodes(), pv, length, endsIllegal,
+                        sd->selDepth, lines > 1 ? line + 1 : 0, control.tables.hits});
     };
     auto reportLine = [&](int line, int depth, int score) {
         const PrincipalVariation& pv = records[line];
@@ -199,7 +198,7 @@ int RootSearch(SearchData* sd) {
         const long long iterationStart = ReadMilliseconds();
         bool smooth = true;
         // Stopped, or the iteration finished by another thread.
-        auto interrupted = [&] { return abortSearch || sd->unwindPly == 0; };
+        auto interrupted = [&] { return control.abort || sd->unwindPly == 0; };
         // Searches moves[line..] for the line's move and score; false when stopped.
         auto searchLine = [&](int line) {
             const bool best = line == 0;
@@ -278,7 +277,7 @@ int RootSearch(SearchData* sd) {
                     first = false;
                 }
                 if (master && i == 0 && !rootFailLow && time.StopAfterFirstMove(ReadMilliseconds(), n)) {
-                    abortSearch = 1;
+                    control.abort = 1;
                     stopped = true;
                 }
             }
@@ -287,7 +286,7 @@ int RootSearch(SearchData* sd) {
         bool stopped = false;
         for (int line = 0; line < lines && !stopped; line++) stopped = !searchLine(line);
         if (stopped) {
-            if (abortSearch || sd->unwindPly != 0) break;
+            if (control.abort || sd->unwindPly != 0) break;
             // Another thread has finished this iteration (or a later one):
             // its lines are this thread's, their moves to the front of its
             // own order, and the search goes on from there.
@@ -329,13 +328,13 @@ int RootSearch(SearchData* sd) {
             run.currentTime = now;
             if (n > 3) {
                 double seconds = (now - run.searchStart) / 1000.0;
-                pollInterval = seconds > 0 ? static_cast<int>(TotalNodes() / seconds * 0.1) : 1000;
+                pollInterval = seconds > 0 ? static_cast<int>(control.Nodes() / seconds * 0.1) : 1000;
             }
         }
-        if (time.LimitReached(n, TotalNodes())) break;
+        if (time.LimitReached(n, control.Nodes())) break;
         // The master's time rules end the helpers' search too.
         if (master && !time.StartIteration(n, now, iterationStart, smooth)) {
-            abortSearch = 1;
+            control.abort = 1;
             break;
         }
         if (n + 1 > MaxIteration) break;

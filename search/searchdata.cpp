@@ -7,12 +7,6 @@
 
 namespace {
 
-LoneShared<long long> otherTotals[SearchCounterKinds];
-
-Shared<long long>& Total(int kind) {
-    return kind == FullNodeCount ? fullNodes : kind == QuiesceNodeCount ? quiesceNodes : otherTotals[kind];
-}
-
 [[noreturn]] void OutOfMemory(const char* message) {
     Print(0, "%s", message);
     exit(1);
@@ -27,7 +21,7 @@ T* Allocate(size_t count, const char* message) {
 
 }  // namespace
 
-SearchData* NewSearchData(Position* p) {
+SearchData* NewSearchData(Position* p, SearchControl* control, const Evaluator& eval) {
     auto* sd = Allocate<SearchData>(1, "Cannot allocate SearchData.\n");
     sd->statusStack = Allocate<SearchStatus>(MaxPly, "Cannot allocate SearchStatus.\n");
     sd->killerStack = Allocate<KillerEntry>(MaxPly, "Cannot allocate KillerEntry.\n");
@@ -37,6 +31,8 @@ SearchData* NewSearchData(Position* p) {
     sd->status = sd->statusStack;
     sd->killers = sd->killerStack;
     sd->unwindPly = MaxPly;
+    sd->control = control;
+    sd->eval = eval;
     return sd;
 }
 
@@ -54,14 +50,8 @@ void FlushCounts(SearchData* sd) {
         long long delta = sd->counts[k] - sd->flushedCounts[k];
         if (!delta) continue;
         // One locked add per flush: a lost batch would be a thousand nodes.
-        Total(k).value.fetch_add(delta, std::memory_order_relaxed);
+        sd->control->totals[k].value.fetch_add(delta, std::memory_order_relaxed);
         sd->flushedCounts[k] = sd->counts[k];
     }
     sd->unflushedNodes = 0;
-}
-
-long long SearchTotal(SearchCounter kind) { return Total(kind); }
-
-void ResetTotals() {
-    for (int k = 0; k < SearchCounterKinds; k++) Total(k) = 0;
 }

@@ -3,6 +3,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "eval/evaluator.h"
 #include "search/control.h"
 
 // Ply stacks: a node at ply 63 or deeper returns at once, so entries
@@ -45,24 +46,6 @@ struct KillerEntry {
     int count2;
 };
 
-// Statistics each thread counts for itself; FlushCounts adds them to the
-// process-wide totals now and then, so that the threads do not all write
-// one cache line at every node.
-enum SearchCounter {
-    FullNodeCount,
-    QuiesceNodeCount,
-    TransProbeCount,
-    TransHitCount,
-    CheckExtensionCount,
-    DoubleCheckCount,
-    DiscoveredCheckCount,
-    SingleReplyCount,
-    RecaptureCount,
-    PassedPawnCount,
-    ZugzwangCount,
-    SearchCounterKinds
-};
-
 struct RunningSearch;
 
 struct SearchData {
@@ -98,21 +81,21 @@ struct SearchData {
     long long counts[SearchCounterKinds];
     long long flushedCounts[SearchCounterKinds];
     int unflushedNodes;
-    RunningSearch* run;  // the search this thread works for
+    // The words this thread shares with the others of its search.
+    SearchControl* control;
+    // This thread's evaluation set-up and margin.
+    Evaluator eval;
+    RunningSearch* run;  // the search this thread works for (null outside one)
 };
 
-// A zeroed record over p; ends the program if memory runs out.
-SearchData* NewSearchData(Position* p);
+// A zeroed record over p for a thread of the search that control and eval
+// (copied) belong to; ends the program if memory runs out.
+SearchData* NewSearchData(Position* p, SearchControl* control, const Evaluator& eval);
 // Releases the record with its stacks and heaps (not the position).
 void FreeSearchData(SearchData* sd);
 
-// The process-wide total of a counter over all threads' flushed counts; the
-// node totals are fullNodes and quiesceNodes of search/control.h.
-long long SearchTotal(SearchCounter kind);
-// Adds what this thread counted since its last flush to the totals.
+// Adds what this thread counted since its last flush to its search's totals.
 void FlushCounts(SearchData* sd);
-// Zeroes the process-wide totals, node counts included.
-void ResetTotals();
 
 // Counts a node; every 1024 nodes the thread's counts reach the totals.
 inline void CountNode(SearchData* sd, SearchCounter kind) {

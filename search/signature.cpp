@@ -5,11 +5,10 @@
 #include "eval/pawns.h"
 #include "eval/recognizers.h"
 #include "eval/score.h"
-#include "search/control.h"
 #include "search/driver.h"
 #include "search/transposition.h"
 
-long long SearchToDepth(const char* fen, int iterations, int threads, double* seconds) {
+SearchStatistics SearchToDepth(const char* fen, int iterations, int threads, double* seconds) {
     SearchRequest request;
     request.threads = threads;
     request.clock.SetFixedTime(1000000000);
@@ -18,10 +17,10 @@ long long SearchToDepth(const char* fen, int iterations, int threads, double* se
     tableAge = 0;
     Position* p = NewPosition(fen);
     long long start = ReadMilliseconds();
-    Think(p, request);
+    const SearchStatistics statistics = Think(p, request).statistics;
     if (seconds) *seconds = (ReadMilliseconds() - start) / 1000.0;
     FreePosition(p);
-    return fullNodes + quiesceNodes;
+    return statistics;
 }
 
 long long SignatureNodes(int depth, const std::function<void(long long nodes, double seconds, const char* fen)>& each) {
@@ -31,7 +30,7 @@ long long SignatureNodes(int depth, const std::function<void(long long nodes, do
     long long total = 0;
     for (const char* fen : SignaturePositions) {
         double seconds = 0;
-        long long nodes = SearchToDepth(fen, depth, 1, &seconds);
+        long long nodes = SearchToDepth(fen, depth, 1, &seconds).nodes;
         if (each) each(nodes, seconds, fen);
         total += nodes;
     }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "search/report.h"
+
 inline constexpr const char* SignaturePositions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
     "r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -",
@@ -25,9 +27,9 @@ constexpr int SignatureDepth = 8;
 constexpr long long BenchSignature = 3077309;
 
 // A search of fen to a fixed iteration on a fresh table of 2^22 entries on
-// the given threads; its total nodes, and its time in seconds when asked.
-// The transposition table stays at that size.
-long long SearchToDepth(const char* fen, int iterations, int threads, double* seconds = nullptr);
+// the given threads; its statistics (nodes, table hits...), and its time in
+// seconds when asked. The transposition table stays at that size.
+SearchStatistics SearchToDepth(const char* fen, int iterations, int threads, double* seconds = nullptr);
 
 // The signature at depth: the recognizers in, the evaluation caches at the
 // program's default size (their hits decide how the search's positional

@@ -45,15 +45,15 @@ bool HasRepeated(const Position* p) {
 
 }  // namespace
 
-bool ProbeTables(const Position* p, int depth, int ply, bool syzygy, TableAnswer* answer) {
+bool ProbeTables(const Position* p, int depth, int ply, bool syzygy, TableAnswer* answer, TableCounts& counts) {
     if (syzygy && SyzygyMayProbe(p, depth)) {
-        ++tbProbes;
+        ++counts.probes;
         int wdl, mate;
         if (ProbeSyzygyWdl(p, &wdl)) {
-            ++tbHits;
+            ++counts.hits;
             // Won or lost outright: where Gaviota has it, its distance to
             // mate is exact.
-            if ((wdl == WdlWin || wdl == WdlLoss) && depth > 0 && TbProbe(p, &mate, ply)) {
+            if ((wdl == WdlWin || wdl == WdlLoss) && depth > 0 && TbProbe(p, &mate, ply, counts)) {
                 *answer = {mate, TableExact};
                 return true;
             }
@@ -62,17 +62,17 @@ bool ProbeTables(const Position* p, int depth, int ply, bool syzygy, TableAnswer
         }
     }
     int score;
-    if (depth > 0 && TbProbe(p, &score, ply)) {
+    if (depth > 0 && TbProbe(p, &score, ply, counts)) {
         *answer = {score, TableExact};
         return true;
     }
     return false;
 }
 
-TableRoot RankRootMoves(const Position* p, const int* moves, int count) {
+TableRoot RankRootMoves(const Position* p, const int* moves, int count, TableCounts& counts) {
     TableRoot root;
     if (count < 2 || !SyzygyHolds(p)) return root;
-    ++tbProbes;
+    ++counts.probes;
     std::vector<SyzygyRootRank> ranks;
     bool byDtz = false;
     if (!RankSyzygyRoot(p, HasRepeated(p), &ranks, &byDtz)) return root;
@@ -89,7 +89,7 @@ TableRoot RankRootMoves(const Position* p, const int* moves, int count) {
         rankOf[i] = r->rank;
         best = std::max(best, r->rank);
     }
-    ++tbHits;
+    ++counts.hits;
     for (int i = 0; i < count; i++)
         if (rankOf[i] == best) root.moves.push_back(moves[i]);
     root.inTables = true;

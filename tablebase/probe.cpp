@@ -6,7 +6,6 @@
 #include "tablebase/kit/tbkit.h"
 
 int tbMaxMen = 0;
-Shared<int> tbHits, tbProbes;
 std::mutex tbLock;
 
 namespace {
@@ -52,9 +51,9 @@ void TbInitialize(const char* paths) {
     TbKitSetCache(tbCache, TbCacheBytes);
 }
 
-int TbProbe(const Position* p, int* score, int ply) {
+int TbProbe(const Position* p, int* score, int ply, TableCounts& counts) {
     if (CountBits(p->Pieces[White][0] | p->Pieces[Black][0]) > tbMaxMen) return 0;
-    ++tbProbes;
+    ++counts.probes;
     ProbeRequest request = {};
     FillSide(p, White, request.whiteCount, request.whiteSquares);
     FillSide(p, Black, request.blackCount, request.blackSquares);
@@ -85,6 +84,6 @@ int TbProbe(const Position* p, int* score, int ply) {
         *score = 2 * v + ply - 134468;
     else
         *score = 0;
-    ++tbHits;
+    ++counts.hits;
     return 1;
 }

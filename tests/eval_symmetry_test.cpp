@@ -15,7 +15,7 @@ namespace {
 // outside-passer rank is that of the last qualifying pawn.
 bool PasserOrderMatters(const Position* p) {
     PawnInfo info;
-    ComputePawnStructure(p, &info);
+    ComputePawnStructure(p, Evaluator{}, &info);
     const BitBoard all = p->Pieces[White][Pawn] | p->Pieces[Black][Pawn];
     for (int side : {White, Black}) {
         const BitBoard passed = side == White ? info.whitePassed : info.blackPassed;
@@ -54,17 +54,18 @@ TEST(EvaluationSymmetry, MirroredPositionsNegate) {
     verbosity = 0;
     int checked = 0, skipped = 0, wrong = 0;
     std::string firstWrong;
+    Evaluator e;
     for (uint64_t seed = 1; seed <= 150; seed++) {
         RandomGame(seed, 300, [&](Position* p, int) {
             if (PasserOrderMatters(p) || BishopPairInBishopEnding(p)) {
                 skipped++;
                 return;
             }
-            GamePhase(p);
-            const int original = EvaluateWithoutCaches(p);
+            GamePhase(p, &e);
+            const int original = EvaluateWithoutCaches(p, e);
             PositionPtr mirror = MakePosition(MirroredFen(p));
-            GamePhase(mirror.get());
-            const int mirrored = EvaluateWithoutCaches(mirror.get());
+            GamePhase(mirror.get(), &e);
+            const int mirrored = EvaluateWithoutCaches(mirror.get(), e);
             const int sum = original + mirrored;
             if (sum != 0 && sum != -16 && !wrong++)
                 firstWrong = FenOf(p) + ": " + std::to_string(original) + " " + std::to_string(mirrored);

@@ -21,15 +21,16 @@ constexpr const char* Initial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w K
 class Evaluation : public testing::Test {
 protected:
     void SetUp() override { verbosity = 0; }
+    Evaluator e;
 };
 
 TEST_F(Evaluation, InitialPositionIsZeroThenAnsweredFromTheCache) {
     PositionPtr p = MakePosition(Initial);
-    GamePhase(p.get());
+    GamePhase(p.get(), &e);
     const int probes = evalProbes, hits = evalHits;
-    EXPECT_EQ(Evaluate(p.get()), 0);
+    EXPECT_EQ(Evaluate(p.get(), e), 0);
     EXPECT_EQ(evalHits, hits);
-    EXPECT_EQ(Evaluate(p.get()), 0);
+    EXPECT_EQ(Evaluate(p.get(), e), 0);
     EXPECT_EQ(evalHits, hits + 1);
     EXPECT_EQ(evalProbes, probes + 2);
 }
@@ -49,9 +50,9 @@ TEST_F(Evaluation, WholeValuesOfSmallPositions) {
     };
     for (const Case& c : cases) {
         PositionPtr p = MakePosition(c.fen);
-        GamePhase(p.get());
-        EXPECT_EQ(Evaluate(p.get()), c.value) << c.fen;
-        EXPECT_EQ(EvaluateWithoutCaches(p.get()), c.value) << c.fen;
+        GamePhase(p.get(), &e);
+        EXPECT_EQ(Evaluate(p.get(), e), c.value) << c.fen;
+        EXPECT_EQ(EvaluateWithoutCaches(p.get(), e), c.value) << c.fen;
     }
 }
 
@@ -86,25 +87,25 @@ TEST_F(Evaluation, PositionalMarginAdapts) {
         {2000, 3000, 3000}, {2000, 2050, 2100}, {2000, 500, 2000}, {1000, 500, 1031}, {2000, 2100, 2100},
     };
     for (const auto& s : steps) {
-        positionalMargin = s[0];
-        AdaptPositionalMargin(s[1]);
-        EXPECT_EQ(positionalMargin, s[2]) << s[0] << " " << s[1];
+        e.positionalMargin = s[0];
+        AdaptPositionalMargin(e, s[1]);
+        EXPECT_EQ(e.positionalMargin, s[2]) << s[0] << " " << s[1];
     }
     // An evaluation adapts it to its own deviation from the material
     // balance (King and rook: 130 at most, so the margin drifts); a cache hit
     // leaves it alone.
     PositionPtr p = MakePosition("4k3/8/8/8/8/8/8/R3K3 w - -");
-    GamePhase(p.get());
-    EXPECT_EQ(positionalMargin, 2000);
-    positionalMargin = 1000;
-    Evaluate(p.get());
-    EXPECT_EQ(positionalMargin, (31 * 1000 + 2000) >> 5);
-    positionalMargin = 77;
-    EvaluateWithoutCaches(p.get());
-    EXPECT_EQ(positionalMargin, 77 + 100);  // deviation 130 within 100 above the margin
-    positionalMargin = 1234;
-    Evaluate(p.get());  // a hit
-    EXPECT_EQ(positionalMargin, 1234);
+    GamePhase(p.get(), &e);
+    EXPECT_EQ(e.positionalMargin, 2000);
+    e.positionalMargin = 1000;
+    Evaluate(p.get(), e);
+    EXPECT_EQ(e.positionalMargin, (31 * 1000 + 2000) >> 5);
+    e.positionalMargin = 77;
+    EvaluateWithoutCaches(p.get(), e);
+    EXPECT_EQ(e.positionalMargin, 77 + 100);  // deviation 130 within 100 above the margin
+    e.positionalMargin = 1234;
+    Evaluate(p.get(), e);  // a hit
+    EXPECT_EQ(e.positionalMargin, 1234);
 }
 
 TEST_F(Evaluation, GamePhaseNamesThePhase) {
@@ -124,7 +125,7 @@ TEST_F(Evaluation, GamePhaseNamesThePhase) {
     for (const Case& c : cases) {
         PositionPtr p = MakePosition(c.fen);
         testing::internal::CaptureStdout();
-        GamePhase(p.get());
+        GamePhase(p.get(), &e);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.fen;
     }
     verbosity = 0;
@@ -134,27 +135,27 @@ TEST_F(Evaluation, GamePhaseFillsPawnSquareValues) {
     constexpr int B4 = 25, E4 = 28, B5 = 33, E5 = 36, D2 = 11, E2 = 12, D7 = 51, E7 = 52, H3 = 23;
     // Kings on opposite wings, no castling rights, enough material.
     PositionPtr p = MakePosition("r2q2k1/8/8/1p6/1P6/8/8/1K1Q3R w - -");
-    GamePhase(p.get());
-    EXPECT_EQ(pawnSquare[White][B4], 0 * 2 + 20);
-    EXPECT_EQ(pawnSquare[Black][B5], 0 * 2 + 20);
-    EXPECT_EQ(pawnSquare[White][E4], 15 * 2);  // file index 3 from the h-file side
-    EXPECT_EQ(pawnSquare[Black][E5], 15 * 2);
-    EXPECT_EQ(pawnSquare[White][D2], -160);
-    EXPECT_EQ(pawnSquare[Black][E7], -160);
-    EXPECT_EQ(pawnSquare[White][0], 0);
+    GamePhase(p.get(), &e);
+    EXPECT_EQ(e.pawnSquare[White][B4], 0 * 2 + 20);
+    EXPECT_EQ(e.pawnSquare[Black][B5], 0 * 2 + 20);
+    EXPECT_EQ(e.pawnSquare[White][E4], 15 * 2);  // file index 3 from the h-file side
+    EXPECT_EQ(e.pawnSquare[Black][E5], 15 * 2);
+    EXPECT_EQ(e.pawnSquare[White][D2], -160);
+    EXPECT_EQ(e.pawnSquare[Black][E7], -160);
+    EXPECT_EQ(e.pawnSquare[White][0], 0);
     // Castling rights left: the uncastled table.
     p = MakePosition(Initial);
-    GamePhase(p.get());
-    EXPECT_EQ(pawnSquare[White][E4], 10 * 2);
-    EXPECT_EQ(pawnSquare[White][H3], -50);
-    EXPECT_EQ(pawnSquare[White][E2], -160);
-    EXPECT_EQ(pawnSquare[Black][D7], -160);
-    EXPECT_EQ(pawnSquare[Black][E5], 10 * 2);
+    GamePhase(p.get(), &e);
+    EXPECT_EQ(e.pawnSquare[White][E4], 10 * 2);
+    EXPECT_EQ(e.pawnSquare[White][H3], -50);
+    EXPECT_EQ(e.pawnSquare[White][E2], -160);
+    EXPECT_EQ(e.pawnSquare[Black][D7], -160);
+    EXPECT_EQ(e.pawnSquare[Black][E5], 10 * 2);
     // The opponent short of material: the endgame table, whatever the rights.
     p = MakePosition("4k3/8/8/8/8/8/8/R3K2R w KQ -");
-    GamePhase(p.get());
-    EXPECT_EQ(pawnSquare[White][E4], 10 * 2);
-    EXPECT_EQ(pawnSquare[White][H3], 10);
+    GamePhase(p.get(), &e);
+    EXPECT_EQ(e.pawnSquare[White][E4], 10 * 2);
+    EXPECT_EQ(e.pawnSquare[White][H3], 10);
 }
 
 // Caches on and bypassed give the same value on every position of long
@@ -165,16 +166,16 @@ TEST_F(Evaluation, CachesAreTransparent) {
         AllocateEvalCache(bits);
         AllocatePawnHash(bits);
         PositionPtr root = MakePosition(Initial);
-        GamePhase(root.get());
+        GamePhase(root.get(), &e);
         evalHits = 0;
         pawnHits = 0;
         int checked = 0, wrong = 0;
         std::string firstWrong;
         for (uint64_t seed = 1; seed <= 40; seed++) {
             RandomGame(seed, 200, [&](Position* p, int) {
-                const int expected = EvaluateWithoutCaches(p);
+                const int expected = EvaluateWithoutCaches(p, e);
                 for (int twice = 0; twice < 2; twice++)
-                    if (Evaluate(p) != expected && !wrong++) firstWrong = FenOf(p);
+                    if (Evaluate(p, e) != expected && !wrong++) firstWrong = FenOf(p);
                 checked++;
             });
         }
@@ -195,16 +196,16 @@ TEST_F(Evaluation, ALargeCacheIsUsedIn32768Slots) {
         const char* name;
         int (*allocate)(int bits);
         uint64_t (*key)(const Position* p);
-        void (*look)(const Position* p);
+        void (*look)(const Position* p, Evaluator& e);
         Counter* hits;
     };
     const Case cases[] = {
         {"evaluation cache", AllocateEvalCache, [](const Position* p) { return p->HashKey; },
-         [](const Position* p) { Evaluate(p); }, &evalHits},
+         [](const Position* p, Evaluator& e) { Evaluate(p, e); }, &evalHits},
         {"pawn hash", AllocatePawnHash, [](const Position* p) { return p->PawnKey; },
-         [](const Position* p) {
+         [](const Position* p, Evaluator& e) {
              PawnInfo info;
-             PawnStructure(p, &info);
+             PawnStructure(p, e, &info);
          },
          &pawnHits},
     };
@@ -224,11 +225,11 @@ TEST_F(Evaluation, ALargeCacheIsUsedIn32768Slots) {
             });
         ASSERT_FALSE(b.empty()) << c.name << ": no two positions share a slot of the used part";
         PositionPtr pa = MakePosition(a), pb = MakePosition(b);
-        GamePhase(pa.get());
-        c.look(pa.get());
-        c.look(pb.get());
+        GamePhase(pa.get(), &e);
+        c.look(pa.get(), e);
+        c.look(pb.get(), e);
         const long long hits = *c.hits;
-        c.look(pa.get());
+        c.look(pa.get(), e);
         EXPECT_EQ(*c.hits, hits) << c.name;
         c.allocate(15);
     }
@@ -239,7 +240,7 @@ TEST_F(Evaluation, ALargeCacheIsUsedIn32768Slots) {
 TEST_F(Evaluation, CacheEntryIsNeverReturnedForAnotherKey) {
     AllocateEvalCache(1);
     PositionPtr a = MakePosition("4k3/8/8/8/8/8/8/R3K3 w - -");
-    GamePhase(a.get());
+    GamePhase(a.get(), &e);
     PositionPtr b;
     const char* others[] = {"4k3/8/8/8/8/8/8/Q3K3 w - -", "4k3/8/8/8/8/8/8/N3K3 w - -",
                             "4k3/8/8/8/8/8/8/B3K3 w - -", "4k3/8/8/8/8/8/8/1R2K3 w - -"};
@@ -248,11 +249,11 @@ TEST_F(Evaluation, CacheEntryIsNeverReturnedForAnotherKey) {
         if (((b->HashKey ^ a->HashKey) >> 32 & 1) == 0) break;
     }
     ASSERT_EQ((b->HashKey ^ a->HashKey) >> 32 & 1, 0u) << "no position shares the slot";
-    const int valueA = Evaluate(a.get());
+    const int valueA = Evaluate(a.get(), e);
     const int hits = evalHits;
-    EXPECT_EQ(Evaluate(b.get()), EvaluateWithoutCaches(b.get()));
+    EXPECT_EQ(Evaluate(b.get(), e), EvaluateWithoutCaches(b.get(), e));
     EXPECT_EQ(evalHits, hits);
-    EXPECT_EQ(Evaluate(a.get()), valueA);  // b replaced a: a miss again
+    EXPECT_EQ(Evaluate(a.get(), e), valueA);  // b replaced a: a miss again
     EXPECT_EQ(evalHits, hits);
     AllocateEvalCache(15);
 }
@@ -261,13 +262,13 @@ TEST_F(Evaluation, CacheEntryIsNeverReturnedForAnotherKey) {
 // holds the position's check word is a miss, and the marker never comes out.
 TEST_F(Evaluation, EmptiedSlotIsAMissEvenWithItsCheckWord) {
     PositionPtr p = MakePosition("4k3/8/8/8/8/8/8/R3K3 w - -");
-    GamePhase(p.get());
-    const int value = Evaluate(p.get());
-    GamePhase(p.get());
+    GamePhase(p.get(), &e);
+    const int value = Evaluate(p.get(), e);
+    GamePhase(p.get(), &e);
     const int hits = evalHits;
-    EXPECT_EQ(Evaluate(p.get()), value);
+    EXPECT_EQ(Evaluate(p.get(), e), value);
     EXPECT_EQ(evalHits, hits);
-    EXPECT_EQ(Evaluate(p.get()), value);
+    EXPECT_EQ(Evaluate(p.get(), e), value);
     EXPECT_EQ(evalHits, hits + 1);
 }
 

@@ -30,12 +30,14 @@ TEST(EvaluationThreads, SharedCachesGiveTheOneThreadValues) {
 
     AllocateEvalCache(8);
     AllocatePawnHash(6);
-    PositionPtr root = MakePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
-    GamePhase(root.get());
+    PositionPtr rootPosition = MakePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
+    Evaluator root;
+    GamePhase(rootPosition.get(), &root);
     std::vector<Expected> expected(positions.size());
     for (size_t i = 0; i < positions.size(); i++) {
-        expected[i].evaluation = EvaluateWithoutCaches(positions[i].get());
-        expected[i].pawnScore = ComputePawnStructure(positions[i].get(), &expected[i].pawnInfo);
+        Evaluator e = root;
+        expected[i].evaluation = EvaluateWithoutCaches(positions[i].get(), e);
+        expected[i].pawnScore = ComputePawnStructure(positions[i].get(), e, &expected[i].pawnInfo);
     }
 
     constexpr int Threads = 8, Rounds = 3;
@@ -43,17 +45,19 @@ TEST(EvaluationThreads, SharedCachesGiveTheOneThreadValues) {
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; t++)
         threads.emplace_back([&, t] {
+            // Each thread evaluates with a set-up of its own, as search threads do.
+            Evaluator e = root;
             const size_t n = positions.size();
             for (int round = 0; round < Rounds; round++)
                 for (size_t k = 0; k < n; k++) {
                     // Thread t walks with stride 2t + 1 from its own start.
                     const size_t i = (k * (2 * t + 1) + t * 97 + round) % n;
                     PawnInfo info;
-                    const int pawnScore = PawnStructure(positions[i].get(), &info);
+                    const int pawnScore = PawnStructure(positions[i].get(), e, &info);
                     if (pawnScore != expected[i].pawnScore ||
                         std::memcmp(&info, &expected[i].pawnInfo, sizeof info) != 0)
                         mismatches[t]++;
-                    if (Evaluate(positions[i].get()) != expected[i].evaluation) mismatches[t]++;
+                    if (Evaluate(positions[i].get(), e) != expected[i].evaluation) mismatches[t]++;
                 }
         });
     for (std::thread& thread : threads) thread.join();
@@ -73,9 +77,10 @@ TEST(EvaluationThreads, SearchThreadsKeepTheirOwnPartsOfTheCaches) {
     AllocatePawnHash(15);
     PositionPtr p = MakePosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -");
     // The hits of two evaluations (pawn structures) after a helper's one.
+    Evaluator e;
     const auto hitsAfterHelper = [&](int threads, auto evaluate, const Counter& hits) {
         SplitEvalCaches(threads);
-        GamePhase(p.get());
+        GamePhase(p.get(), &e);
         std::thread helper([&] {
             UseEvalCacheParts(1);
             evaluate();
@@ -87,10 +92,10 @@ TEST(EvaluationThreads, SearchThreadsKeepTheirOwnPartsOfTheCaches) {
         evaluate();
         return hits - before;
     };
-    const auto evaluation = [&] { Evaluate(p.get()); };
+    const auto evaluation = [&] { Evaluate(p.get(), e); };
     const auto pawns = [&] {
         PawnInfo info;
-        PawnStructure(p.get(), &info);
+        PawnStructure(p.get(), e, &info);
     };
     EXPECT_EQ(hitsAfterHelper(4, evaluation, evalHits), 1);
     EXPECT_EQ(hitsAfterHelper(1, evaluation, evalHits), 2);

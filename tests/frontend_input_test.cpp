@@ -122,10 +122,10 @@ struct PollSetup {
     }
     // Lets the next poll reach its poll point.
     void DuePoll() {
-        fullNodes = 10;
-        quiesceNodes = 0;
+        run.control.totals[FullNodeCount] = 10;
+        run.control.totals[QuiesceNodeCount] = 0;
         run.nextPoll = 0;
-        abortSearch = 0;
+        run.control.abort = 0;
     }
     int Poll() { return PollSearch(run); }
     int Mode() const { return run.Mode(); }
@@ -228,7 +228,7 @@ TEST(SearchPoll, CommandsThatAbortAndCommandsThatDoNot) {
         Feed("post\n");
         CHILD_CHECK(normal.Poll() == 0 && engine.post && normal.Mode() == ModeNormal);
         normal.DuePoll();
-        abortSearch = 1;
+        normal.run.control.abort = 1;
         CHILD_CHECK(normal.Poll() == 1);  // an abort stops every later poll
         PollSetup analysis(engine, ModeAnalyze);
         Feed("e4\n");

@@ -10,7 +10,7 @@ namespace {
 int PassedOf(const char* fen) {
     PositionPtr p = MakePosition(fen);
     PawnInfo info;
-    ComputePawnStructure(p.get(), &info);
+    ComputePawnStructure(p.get(), Evaluator{}, &info);
     return PassedPawns(p.get(), MaterialIndex(p.get(), Black), MaterialIndex(p.get(), White), &info);
 }
 

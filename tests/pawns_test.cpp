@@ -20,7 +20,7 @@ constexpr int A2 = 8, C2 = 10, E2 = 12, E3 = 20, A7 = 48, B7 = 49;
 // The structural terms alone: pawn square values zeroed.
 class PawnStructureTest : public testing::Test {
 protected:
-    void SetUp() override { std::memset(pawnSquare, 0, sizeof pawnSquare); }
+    const Evaluator e;
 };
 
 struct PawnCase {
@@ -56,14 +56,14 @@ TEST_F(PawnStructureTest, ScoresEachTermFamily) {
     for (const PawnCase& c : cases) {
         PositionPtr p = MakePosition(c.fen);
         PawnInfo info;
-        EXPECT_EQ(ComputePawnStructure(p.get(), &info), c.score) << c.why << ": " << c.fen;
+        EXPECT_EQ(ComputePawnStructure(p.get(), e, &info), c.score) << c.why << ": " << c.fen;
     }
 }
 
 TEST_F(PawnStructureTest, SummaryOfBarePosition) {
     PositionPtr p = MakePosition("4k3/8/8/8/8/8/8/4K3 w - -");
     PawnInfo info;
-    ComputePawnStructure(p.get(), &info);
+    ComputePawnStructure(p.get(), e, &info);
     EXPECT_EQ(info.whitePassed, 0u);
     EXPECT_EQ(info.blackPassed, 0u);
     EXPECT_EQ(info.pawnFlags, 0);
@@ -73,7 +73,7 @@ TEST_F(PawnStructureTest, SummaryOfBarePosition) {
 TEST_F(PawnStructureTest, SummaryOfInitialPosition) {
     PositionPtr p = MakePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
     PawnInfo info;
-    ComputePawnStructure(p.get(), &info);
+    ComputePawnStructure(p.get(), e, &info);
     EXPECT_EQ(info.whitePassed, 0u);
     EXPECT_EQ(info.blackPassed, 0u);
     EXPECT_EQ(info.pawnFlags, PawnsOnFilesEtoH | PawnsOnFilesAtoD);
@@ -83,16 +83,16 @@ TEST_F(PawnStructureTest, SummaryOfInitialPosition) {
 TEST_F(PawnStructureTest, PassedPawnSets) {
     PositionPtr p = MakePosition("4k3/pp6/8/8/8/4P3/4P3/4K3 w - -");
     PawnInfo info;
-    ComputePawnStructure(p.get(), &info);
+    ComputePawnStructure(p.get(), e, &info);
     EXPECT_EQ(info.whitePassed, Squares({E2, E3}));
     EXPECT_EQ(info.blackPassed, Squares({A7, B7}));
     // A Black pawn on an adjacent file ahead stops a pawn, in both directions.
     p = MakePosition("4k3/8/1p6/8/8/8/P7/4K3 w - -");
-    ComputePawnStructure(p.get(), &info);
+    ComputePawnStructure(p.get(), e, &info);
     EXPECT_EQ(info.whitePassed, 0u);
     EXPECT_EQ(info.blackPassed, 0u);
     p = MakePosition("4k3/8/8/8/8/8/P1p5/4K3 w - -");  // a2 and c2 do not meet
-    ComputePawnStructure(p.get(), &info);
+    ComputePawnStructure(p.get(), e, &info);
     EXPECT_EQ(info.whitePassed, Squares({A2}));
     EXPECT_EQ(info.blackPassed, Squares({C2}));
 }
@@ -103,7 +103,7 @@ TEST_F(PawnStructureTest, ShelterCounts) {
     // b6 (Black only, rank test 1), c open.
     PositionPtr p = MakePosition("4k3/7p/1p6/8/5P2/6P1/P7/4K3 w - -");
     PawnInfo info;
-    ComputePawnStructure(p.get(), &info);
+    ComputePawnStructure(p.get(), e, &info);
     EXPECT_EQ(info.shelter[0], 4 + 3 + 0 + 3);   // NoOwn[1] + NoEnemy[2] + NoPawn[0] + 2 + 1
     EXPECT_EQ(info.shelter[1], 2 + 7 + 0 + 0);   // NoEnemy[1] + NoOwn[2] + NoPawn[0] + 0
     EXPECT_EQ(info.shelter[2], 4 + 2 + 8 + 0);   // NoOwn[1] + NoEnemy[1] + NoPawn[1] + 0
@@ -113,14 +113,14 @@ TEST_F(PawnStructureTest, ShelterCounts) {
 TEST_F(PawnStructureTest, FlagsForPawnPatterns) {
     PositionPtr p = MakePosition("4k3/p1p2p1p/1p4p1/3p4/3P4/1P4P1/P1P2P1P/4K3 w - -");
     PawnInfo info;
-    ComputePawnStructure(p.get(), &info);
+    ComputePawnStructure(p.get(), e, &info);
     EXPECT_EQ(info.pawnFlags, PawnsOnFilesEtoH | PawnsOnFilesAtoD | WhiteF2G3H2 | WhiteA2B3C2 | BlackF7G6H7 |
                                   BlackA7B6C7 | WhiteD4BlackD5);
     p = MakePosition("4k3/5p1p/6p1/8/8/8/P1P5/4K3 w - -");  // b3 missing; Black king-side set only
-    ComputePawnStructure(p.get(), &info);
+    ComputePawnStructure(p.get(), e, &info);
     EXPECT_EQ(info.pawnFlags, PawnsOnFilesEtoH | PawnsOnFilesAtoD | BlackF7G6H7);
     p = MakePosition("4k3/8/8/8/8/8/P7/4K3 w - -");
-    ComputePawnStructure(p.get(), &info);
+    ComputePawnStructure(p.get(), e, &info);
     EXPECT_EQ(info.pawnFlags, PawnsOnFilesAtoD);
 }
 
@@ -128,39 +128,42 @@ TEST(PawnSquareValues, AddToTheStructure) {
     verbosity = 0;
     // Kings on e1/e8 with castling rights and queens on: the uncastled file table.
     PositionPtr p = MakePosition("r2qk2r/8/8/8/4P3/8/8/R2QK2R w KQkq -");
-    GamePhase(p.get());
-    EXPECT_EQ(pawnSquare[White][28], 10 * 2);  // e4
-    EXPECT_EQ(pawnSquare[White][E2], -160);
-    EXPECT_EQ(pawnSquare[White][E3], 10);
+    Evaluator e;
+    GamePhase(p.get(), &e);
+    EXPECT_EQ(e.pawnSquare[White][28], 10 * 2);  // e4
+    EXPECT_EQ(e.pawnSquare[White][E2], -160);
+    EXPECT_EQ(e.pawnSquare[White][E3], 10);
     PawnInfo info;
     // e4: isolated -100 and its square value; no wing term (no pawns on a-d).
-    EXPECT_EQ(ComputePawnStructure(p.get(), &info), -100 + 20);
+    EXPECT_EQ(ComputePawnStructure(p.get(), e, &info), -100 + 20);
 }
 
 TEST(PawnHash, SecondProbeHitsWithTheSameSummary) {
     verbosity = 0;
     PositionPtr p = MakePosition("4k3/7p/1p6/8/5P2/6P1/P7/4K3 w - -");
-    GamePhase(p.get());
+    Evaluator e;
+    GamePhase(p.get(), &e);
     PawnInfo first, second;
     const int probes = pawnProbes, hits = pawnHits;
-    const int score = PawnStructure(p.get(), &first);
+    const int score = PawnStructure(p.get(), e, &first);
     EXPECT_EQ(pawnHits, hits);
-    EXPECT_EQ(PawnStructure(p.get(), &second), score);
+    EXPECT_EQ(PawnStructure(p.get(), e, &second), score);
     EXPECT_EQ(pawnHits, hits + 1);
     EXPECT_EQ(pawnProbes, probes + 2);
     EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
-    EXPECT_EQ(score, ComputePawnStructure(p.get(), &first));
+    EXPECT_EQ(score, ComputePawnStructure(p.get(), e, &first));
 }
 
 TEST(PawnHash, EmptiedSlotIsAMissEvenWithItsCheckWord) {
     verbosity = 0;
     PositionPtr p = MakePosition("4k3/8/8/8/3PP3/8/8/4K3 w - -");
-    GamePhase(p.get());
+    Evaluator e;
+    GamePhase(p.get(), &e);
     PawnInfo info;
-    const int score = PawnStructure(p.get(), &info);
+    const int score = PawnStructure(p.get(), e, &info);
     ClearPawnHash();  // keeps the check word, marks the score empty
     const int hits = pawnHits;
-    EXPECT_EQ(PawnStructure(p.get(), &info), score);
+    EXPECT_EQ(PawnStructure(p.get(), e, &info), score);
     EXPECT_EQ(pawnHits, hits);
 }
 

@@ -23,7 +23,7 @@ void ExpectTerm(const Term& term, std::initializer_list<TermCase> cases) {
     for (const TermCase& c : cases) {
         PositionPtr p = MakePosition(c.fen);
         PawnInfo info;
-        ComputePawnStructure(p.get(), &info);
+        ComputePawnStructure(p.get(), Evaluator{}, &info);
         EXPECT_EQ(term(p.get(), MaterialIndex(p.get(), Black), MaterialIndex(p.get(), White), &info), c.value)
             << c.why << ": " << c.fen;
     }
@@ -34,7 +34,7 @@ constexpr const char* Initial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w K
 TEST(PieceTerms, CancelInTheInitialPosition) {
     PositionPtr p = MakePosition(Initial);
     PawnInfo info;
-    ComputePawnStructure(p.get(), &info);
+    ComputePawnStructure(p.get(), Evaluator{}, &info);
     EXPECT_EQ(KingShelter(p.get(), 31, 31, &info), 0);
     EXPECT_EQ(TrappedBishops(p.get()), 0);
     EXPECT_EQ(OpeningTerms(p.get()), 0);

@@ -16,6 +16,7 @@
 #include "search/driver.h"
 #include "search/request.h"
 #include "search/search.h"
+#include "search/searchdata.h"
 #include "search/transposition.h"
 
 class SearchFixture : public testing::Test {
@@ -65,4 +66,21 @@ protected:
 
     Engine engine;
     SearchRequest request;
+};
+
+// A search thread's record over p for searches of single nodes outside a
+// whole search: a stop word and counts of its own, the evaluation set up
+// for p as a search of it would, iteration 1. Frees the record, not p.
+struct NodeSearch {
+    SearchControl control;
+    SearchData* sd;
+    explicit NodeSearch(Position* p) {
+        Evaluator eval;
+        GamePhase(p, &eval);
+        sd = NewSearchData(p, &control, eval);
+        sd->iteration = 1;
+    }
+    ~NodeSearch() { FreeSearchData(sd); }
+    NodeSearch(const NodeSearch&) = delete;
+    NodeSearch& operator=(const NodeSearch&) = delete;
 };

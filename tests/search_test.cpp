@@ -149,12 +149,10 @@ namespace {
 // A search record over p with its tables, for the node-level tests.
 struct Node {
     Position* p;
+    NodeSearch search;
     SearchData* sd;
-    explicit Node(const char* fen) : p(NewPosition(fen)), sd(NewSearchData(p)) { sd->iteration = 1; }
-    ~Node() {
-        FreeSearchData(sd);
-        FreePosition(p);
-    }
+    explicit Node(const char* fen) : p(NewPosition(fen)), search(p), sd(search.sd) {}
+    ~Node() { FreePosition(p); }
 };
 
 }  // namespace
@@ -187,7 +185,7 @@ TEST_F(SearchTest, RepeatedPositionScoresZeroAtOnce) {
 TEST_F(SearchTest, NodeAtThePlyLimitReturnsItsStaticScore) {
     Node n("4k3/8/8/8/8/8/8/QN2K3 w - -");
     for (int i = 0; i < MaxPly - 2; i++) EnterPly(n.sd);
-    EXPECT_EQ(Search(n.sd, -Infinity, Infinity, 4 * OnePly, PvNode, false), StaticScore(n.p));
+    EXPECT_EQ(Search(n.sd, -Infinity, Infinity, 4 * OnePly, PvNode, false), StaticScore(n.sd));
     EXPECT_EQ(Quiesce(n.sd, -Infinity, Infinity), 0);
     EXPECT_EQ(n.sd->ply, MaxPly - 2);
 }
@@ -195,14 +193,14 @@ TEST_F(SearchTest, NodeAtThePlyLimitReturnsItsStaticScore) {
 TEST_F(SearchTest, QuiescenceStandsPatAndSkipsLosingCaptures) {
     // White to move is a queen up; the only capture, Qxd5, loses the queen.
     Node n("4k3/8/4p3/3p4/8/8/8/3QK3 w - -");
-    int standPat = StaticScore(n.p);
+    int standPat = StaticScore(n.sd);
     EXPECT_EQ(Quiesce(n.sd, -Infinity, Infinity), standPat);
     EXPECT_EQ(n.sd->counts[QuiesceNodeCount], 1);
     // At or above beta the stand-pat score returns without a move.
     EXPECT_EQ(Quiesce(n.sd, standPat - 2000, standPat - 1000), standPat);
     // In check, the side still stands pat.
     Node checked("4k3/8/8/8/8/8/8/4QK2 b - -");
-    EXPECT_EQ(Quiesce(checked.sd, -Infinity, Infinity), StaticScore(checked.p));
+    EXPECT_EQ(Quiesce(checked.sd, -Infinity, Infinity), StaticScore(checked.sd));
 }
 
 TEST_F(SearchTest, CheckExtensionRewardsSingleRepliesAndUncoveredChecks) {
@@ -268,6 +266,9 @@ struct DepthNote final : SearchReporter {
 };
 const DepthNote DepthReporter;
 
+// The nodes of the last LimitedSearch.
+long long searchedNodes = 0;
+
 // Searches fen as request asks, in mode with the given limits, on fresh
 // tables; the milliseconds it took.
 long long LimitedSearch(SearchRequest request, const char* fen, const SearchLimits& limits, int mode = ModeNormal) {
@@ -281,13 +282,13 @@ long long LimitedSearch(SearchRequest request, const char* fen, const SearchLimi
     request.input = nullptr;
     Position* p = NewPosition(fen);
     long long start = ReadMilliseconds();
-    Think(p, request);
+    searchedNodes = Think(p, request).statistics.nodes;
     long long took = ReadMilliseconds() - start;
     FreePosition(p);
     return took;
 }
 
-long long SearchNodes() { return fullNodes + quiesceNodes; }
+long long SearchNodes() { return searchedNodes; }
 
 const char Middlegame[] = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1BBPPP/R2QK2R w KQ -";
 

@@ -54,6 +54,19 @@ int ThreadsBefore() {
 
 using SearchThreadTest = SearchFixture;
 
+// The input of a search that must end by itself: it stops the search once
+// the deadline has passed, and says so.
+struct Watchdog final : SearchInput {
+    explicit Watchdog(long long deadline) : deadline(deadline) {}
+    int Poll(RunningSearch&) override {
+        if (ReadMilliseconds() < deadline) return -1;
+        fired = true;
+        return 1;
+    }
+    const long long deadline;
+    bool fired = false;
+};
+
 }  // namespace
 
 TEST_F(SearchThreadTest, SameMatesOnEveryThreadCount) {
@@ -72,10 +85,6 @@ TEST_F(SearchThreadTest, SameMatesOnEveryThreadCount) {
             SCOPED_TRACE(testing::Message() << cpus << " threads, " << c.fen);
             EXPECT_EQ(BestMoveSAN(c.fen), c.move);
             EXPECT_EQ(RunningThreads(before), before);
-            // Stopping the helpers stops everything.
-            if (cpus > 1) {
-                EXPECT_TRUE(abortSearch);
-            }
         }
     }
 }
@@ -104,13 +113,16 @@ TEST_F(SearchThreadTest, TimedSearchOnFourAndEightThreadsPlaysLegalMoves) {
 
 TEST_F(SearchThreadTest, StopHelpersWithoutHelpersIsHarmless) {
     int before = ThreadsBefore();
-    StopHelpers();
     request.threads = 3;
     Position* p = NewPosition("4k3/8/8/8/8/8/8/4K2R w K -");
     RunningSearch run(request, p->ToMove, ReadMilliseconds());
+    StopHelpers(run);
+    EXPECT_FALSE(run.control.abort);
     StartHelpers(p, run);
-    StopHelpers();
-    StopHelpers();
+    StopHelpers(run);
+    // Stopping the helpers stops everything.
+    EXPECT_TRUE(run.control.abort);
+    StopHelpers(run);
     FreePosition(p);
     EXPECT_EQ(RunningThreads(before), before);
 }
@@ -125,10 +137,10 @@ TEST_F(SearchThreadTest, NoMoreThreadsThanTheLimitSearch) {
     for (int limit : {3, 1, 8, 0}) {
         SCOPED_TRACE(testing::Message() << "limit " << limit);
         LimitSearchThreads(limit);
-        abortSearch = 0;
+        run.control.abort = 0;
         StartHelpers(p, run);
         EXPECT_EQ(CountTasks(), before + (limit == 0 ? 6 : std::min(limit, 6)) - 1);
-        StopHelpers();
+        StopHelpers(run);
         EXPECT_EQ(RunningThreads(before), before);
     }
     FreePosition(p);
@@ -166,23 +178,23 @@ TEST_F(SearchThreadTest, ANodeAnotherThreadFinishesEndsItsSearchOnThisThread) {
     // this thread looks would replace the other thread's.
     StoreTT(2 * OnePly, key, -Infinity, Infinity, ParseSAN("a3", p), 0, false, 1);
     ShareTable(true);
-    abortSearch = 0;
+    NodeSearch node(p);
+    SearchData* sd = node.sd;
+    SearchControl& control = node.control;
     std::thread other([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         StoreTT(depth, key, -Infinity, Infinity, 0, 123, false, 1);
     });
     // Ends the test, failed, if the search does not give up.
-    std::thread watchdog([] {
-        for (int i = 0; i < 200 && !abortSearch; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        abortSearch = 1;
+    std::thread watchdog([&control] {
+        for (int i = 0; i < 200 && !control.abort; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        control.abort = 1;
     });
-    SearchData* sd = NewSearchData(p);
     // The first iteration of a search that no thread has finished yet.
     ForgetFinishedIterations();
-    sd->iteration = 1;
     int score = Search(sd, -Infinity, Infinity, depth, PvNode, false);
-    const bool gaveUp = !abortSearch;
-    abortSearch = 1;
+    const bool gaveUp = !control.abort;
+    control.abort = 1;
     other.join();
     watchdog.join();
     ShareTable(false);
@@ -190,7 +202,6 @@ TEST_F(SearchThreadTest, ANodeAnotherThreadFinishesEndsItsSearchOnThisThread) {
     EXPECT_EQ(score, 123);
     EXPECT_EQ(sd->ply, 0);
     EXPECT_EQ(sd->unwindPly, MaxPly) << "nothing left to unwind";
-    FreeSearchData(sd);
     FreePosition(p);
 }
 
@@ -213,17 +224,11 @@ TEST_F(SearchThreadTest, AnIterationAnotherThreadFinishesEndsItOnThisThread) {
         OfferFinishedIteration(finished);
     });
     // Ends the test, failed, if the search does not give up.
-    std::atomic<bool> done{false};
-    std::thread watchdog([&] {
-        for (int i = 0; i < 200 && !done; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        abortSearch = 1;
-    });
+    Watchdog watchdog(ReadMilliseconds() + 10000);
+    request.input = &watchdog;
     const SearchResult result = Think(p, request);
-    const bool gaveUp = !abortSearch;
-    done = true;
     other.join();
-    watchdog.join();
-    EXPECT_TRUE(gaveUp);
+    EXPECT_FALSE(watchdog.fired);
     EXPECT_EQ(result.bestMove, offered);
     ASSERT_FALSE(result.lines.empty());
     EXPECT_EQ(result.lines[0].moves[0], offered);
@@ -256,12 +261,11 @@ TEST_F(SearchThreadTest, APutOffMoveThatTiesTheBestAndComesFirstStaysTheBest) {
             UnmakeMove(p, putOff);
             EXPECT_TRUE(marked);
         }
-        SearchData* sd = NewSearchData(p);
+        NodeSearch node(p);
+        SearchData* sd = node.sd;
         sd->iteration = 10;
-        abortSearch = 0;
         int score = Search(sd, -Infinity, Infinity, depth, PvNode, false);
         EXPECT_EQ(score, Infinity - 2);
-        FreeSearchData(sd);
         ShareTable(false);
         int move = 0, stored;
         bool threat;

@@ -23,7 +23,7 @@ struct Picker {
     Position* p;
     SearchData* sd;
     // The record at ply 2, as inside a search.
-    explicit Picker(Position* position) : p(position), sd(NewSearchData(position)) {
+    explicit Picker(Position* position) : p(position), sd(NewSearchData(position, nullptr, Evaluator{})) {
         EnterPly(sd);
         EnterPly(sd);
     }
@@ -55,7 +55,7 @@ std::set<int> PseudoLegal(const Position* p) {
 
 TEST(SearchDataTest, NewRecordIsZeroedAndAtPlyZero) {
     Position* p = NewPosition("4k3/8/8/8/8/8/8/4K3 w - -");
-    SearchData* sd = NewSearchData(p);
+    SearchData* sd = NewSearchData(p, nullptr, Evaluator{});
     EXPECT_EQ(sd->position, p);
     EXPECT_EQ(sd->status, sd->statusStack);
     EXPECT_EQ(sd->killers, sd->killerStack);
@@ -111,7 +111,7 @@ TEST(MovePickerTest, InvalidHashMoveIsDroppedAndNoCounterAfterANullMove) {
 
 TEST(MovePickerTest, OldKillersNeedTwoPliesAbove) {
     Position* p = NewPosition("4k3/8/8/8/8/8/4P3/4K1N1 w - -");
-    SearchData* sd = NewSearchData(p);
+    SearchData* sd = NewSearchData(p, nullptr, Evaluator{});
     EnterPly(sd);
     sd->killerStack[0].killer1 = ParseSAN("Nf3", p);
     sd->killerStack[1].killer1 = ParseSAN("Nh3", p);
@@ -124,7 +124,7 @@ TEST(MovePickerTest, OldKillersNeedTwoPliesAbove) {
 
 TEST(MovePickerTest, KillersKeepTheMoreSuccessfulFirst) {
     Position* p = NewPosition("4k3/8/8/8/8/8/8/4K3 w - -");
-    SearchData* sd = NewSearchData(p);
+    SearchData* sd = NewSearchData(p, nullptr, Evaluator{});
     const int a = 0x101, b = 0x202, c = 0x303;
     UpdateKillers(sd, a);
     UpdateKillers(sd, b);
@@ -237,9 +237,9 @@ TEST(MovePickerTest, QuiescenceCapturesAreTheNonLosingOnes) {
 
 TEST(MovePickerTest, QuiescenceDeltaRuleDropsCheapVictims) {
     Position* p = NewPosition("4k3/8/8/8/8/1q3p2/4P3/3QK3 w - -");
-    positionalMargin = 2000;
     auto captures = [p](int alpha) {
         Picker pick(p);
+        pick.sd->eval.positionalMargin = 2000;
         std::vector<std::string> text;
         while (int m = NextCapture(pick.sd, alpha)) text.push_back(MoveToSAN(p, m));
         return text;

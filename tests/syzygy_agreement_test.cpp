@@ -41,6 +41,7 @@ TEST_F(SyzygyAgreement, ThreeMenAgreeWithGaviotaEverywhere) {
     TbInitialize(TableDirectory(4).c_str());
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(tbMaxMen, 3);
+    TableCounts counts;
     for (char piece : {'Q', 'R', 'P'}) {
         long positions = 0, wins = 0, draws = 0, losses = 0, disagreements = 0;
         for (int strong = 0; strong < 2; strong++)
@@ -56,7 +57,7 @@ TEST_F(SyzygyAgreement, ThreeMenAgreeWithGaviotaEverywhere) {
                             if (!InCheck(p, side ^ 1)) {
                                 positions++;
                                 int dtm = 0, wdl = 99, dtz = 99;
-                                bool gaviota = TbProbe(p, &dtm, 0) == 1;
+                                bool gaviota = TbProbe(p, &dtm, 0, counts) == 1;
                                 // The distance (a root probe, slower) on the colours as
                                 // named, and on both for the pawn, whose way depends on them.
                                 bool syzygy = ProbeSyzygyWdl(p, &wdl);

@@ -98,16 +98,15 @@ TEST_F(SyzygySearch, NodesAreProbedWhereTheConditionsHold) {
             }
             MakeMove(p, ParseSAN(m, p));
         }
-        tbProbes = 0;
-        tbHits = 0;
+        TableCounts counts;
         TableAnswer answer{12345, TableExact};
-        bool found = ProbeTables(p, c.depth, 3, c.syzygy, &answer);
+        bool found = ProbeTables(p, c.depth, 3, c.syzygy, &answer, counts);
         EXPECT_EQ(found, c.found) << c.what;
         if (found && c.found) {
             EXPECT_EQ(answer.score, c.score) << c.what;
             EXPECT_EQ(answer.bound, c.bound) << c.what;
         }
-        EXPECT_EQ(tbHits, found ? 1 : 0) << c.what;
+        EXPECT_EQ(counts.hits, found ? 1 : 0) << c.what;
         FreePosition(p);
     }
 }
@@ -121,14 +120,15 @@ TEST_F(SyzygySearch, GaviotaGivesTheDistanceOfAWinSyzygyFinds) {
     testing::internal::GetCapturedStdout();
     Reached r(QueenTakesKnight, {"Qxb2"});
     TableAnswer answer;
-    ASSERT_TRUE(ProbeTables(r.p, OnePly, 3, true, &answer));
+    TableCounts counts;
+    ASSERT_TRUE(ProbeTables(r.p, OnePly, 3, true, &answer, counts));
     EXPECT_EQ(answer.bound, TableExact);
     EXPECT_LT(answer.score, -MateBound);
-    ASSERT_TRUE(ProbeTables(r.p, 0, 3, true, &answer));
+    ASSERT_TRUE(ProbeTables(r.p, 0, 3, true, &answer, counts));
     EXPECT_EQ(answer.score, -TableWinScore + 3);
     // After a quiet move only Gaviota is asked.
     MakeMove(r.p, ParseSAN("Kc4", r.p));
-    ASSERT_TRUE(ProbeTables(r.p, OnePly, 4, true, &answer));
+    ASSERT_TRUE(ProbeTables(r.p, OnePly, 4, true, &answer, counts));
     EXPECT_GT(answer.score, MateBound);
 }
 
@@ -136,8 +136,8 @@ TEST_F(SyzygySearch, GaviotaGivesTheDistanceOfAWinSyzygyFinds) {
 // bound; one they do not settle is searched, its result kept within it.
 TEST_F(SyzygySearch, ANodeStoresTheTablesAnswerWithItsBound) {
     Reached r(QueenTakesKnight, {"Qxb2"});
-    SearchData* sd = NewSearchData(r.p);
-    sd->iteration = 1;
+    NodeSearch node(r.p);
+    SearchData* sd = node.sd;
     const int lost = -TableWinScore + 1;  // for Black to move, one ply below the node
     EXPECT_EQ(Search(sd, -1000, 1000, 2 * OnePly, PvNode, false), lost);
     int move = -1, score = 0;
@@ -152,7 +152,6 @@ TEST_F(SyzygySearch, ANodeStoresTheTablesAnswerWithItsBound) {
     ClearTransTable();
     int s = Search(sd, -Infinity, lost - 100, 2 * OnePly, PvNode, false);
     EXPECT_LE(s, lost);
-    FreeSearchData(sd);
 }
 
 // The moves of a position the tables have, and the outcome for the
@@ -193,7 +192,8 @@ TEST_F(SyzygySearch, RootMovesThatKeepTheResultAreKept) {
                 FreePosition(p);
                 continue;
             }
-            TableRoot root = RankRootMoves(p, moves, count);
+            TableCounts counts;
+            TableRoot root = RankRootMoves(p, moves, count, counts);
             ASSERT_TRUE(root.inTables) << PositionFen(p);
             ranked++;
             narrowed += static_cast<int>(root.moves.size()) < count;
@@ -223,7 +223,8 @@ TEST_F(SyzygySearch, TheFiftyMoveCountAndRepetitionsRankTheRoot) {
     auto rootOf = [](Position* p, std::vector<int>* moves = nullptr) {
         int list[MaxMoves];
         int count = GenLegal(p, list);
-        TableRoot root = RankRootMoves(p, list, count);
+        TableCounts counts;
+        TableRoot root = RankRootMoves(p, list, count, counts);
         if (moves) *moves = root.moves;
         return root;
     };

@@ -34,7 +34,8 @@ protected:
 // win in n reads 199999 - 2n at the root).
 int TableDistance(Position* p) {
     int score = 0;
-    EXPECT_EQ(TbProbe(p, &score, 0), 1);
+    TableCounts counts;
+    EXPECT_EQ(TbProbe(p, &score, 0, counts), 1);
     return (199999 - score) / 2;
 }
 
@@ -43,10 +44,11 @@ int LongestDefence(Position* p) {
     int moves[MaxMoves];
     int count = GenLegal(p, moves);
     int best = 0, bestScore = 300000;
+    TableCounts counts;
     for (int i = 0; i < count; i++) {
         MakeMove(p, moves[i]);
         int score = 0;
-        if (!TbProbe(p, &score, 0)) score = 0;  // bare kings: a draw
+        if (!TbProbe(p, &score, 0, counts)) score = 0;  // bare kings: a draw
         UnmakeMove(p, moves[i]);
         if (score < bestScore) bestScore = score, best = moves[i];
     }
@@ -135,7 +137,8 @@ TEST_F(TablebasePlay, FourSearchThreadsProbeAtOnceThread) {
         int move = Think(p, request).bestMove;
         MakeMove(p, move);
         int score = 0;
-        EXPECT_EQ(TbProbe(p, &score, 1), 1) << fen;
+        TableCounts counts;
+        EXPECT_EQ(TbProbe(p, &score, 1, counts), 1) << fen;
         // The defender to move is mated in optimal - 1 moves.
         EXPECT_EQ(score, -200000 + 2 * (optimal - 1) + 1) << fen;
         FreePosition(p);

@@ -24,12 +24,17 @@ struct ProbeResult {
     int score;
 };
 
-ProbeResult Probe(const std::string& fen, int ply = 0) {
+ProbeResult Probe(const std::string& fen, int ply, TableCounts& counts) {
     Position* p = NewPosition(fen.c_str());
     ProbeResult result{0, Untouched};
-    result.found = TbProbe(p, &result.score, ply);
+    result.found = TbProbe(p, &result.score, ply, counts);
     FreePosition(p);
     return result;
+}
+
+ProbeResult Probe(const std::string& fen, int ply = 0) {
+    TableCounts counts;
+    return Probe(fen, ply, counts);
 }
 
 class TablebaseProbe : public testing::Test {
@@ -53,9 +58,9 @@ TEST(TablebaseInitialize, AnnouncesTheTablesFound) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(tbMaxMen, 0);
     // Without tables nothing is counted.
-    tbProbes = 0;
-    EXPECT_EQ(Probe("4k3/8/8/8/8/8/8/4K3 w - -").found, 0);
-    EXPECT_EQ(tbProbes, 0);
+    TableCounts counts;
+    EXPECT_EQ(Probe("4k3/8/8/8/8/8/8/4K3 w - -", 0, counts).found, 0);
+    EXPECT_EQ(counts.probes, 0);
 }
 
 TEST_F(TablebaseProbe, ScoresCountersAndMisses) {
@@ -64,7 +69,7 @@ TEST_F(TablebaseProbe, ScoresCountersAndMisses) {
         int ply;
         int found;
         int score;
-        int hits;  // tbProbes always grows by one here
+        int hits;  // the probes always grow by one here
     };
     const Case cases[] = {
         // Queen: mate in 9 (kit 32758) and its loss; the colour-swapped
@@ -98,13 +103,12 @@ TEST_F(TablebaseProbe, ScoresCountersAndMisses) {
         {"4k3/4Q3/8/8/8/8/8/4K3 w - -", 0, 0, Untouched, 0},
     };
     for (const Case& c : cases) {
-        tbProbes = 0;
-        tbHits = 0;
-        ProbeResult r = Probe(c.fen, c.ply);
+        TableCounts counts;
+        ProbeResult r = Probe(c.fen, c.ply, counts);
         EXPECT_EQ(r.found, c.found) << c.fen;
         EXPECT_EQ(r.score, c.score) << c.fen << " ply " << c.ply;
-        EXPECT_EQ(tbProbes, 1) << c.fen;
-        EXPECT_EQ(tbHits, c.hits) << c.fen;
+        EXPECT_EQ(counts.probes, 1) << c.fen;
+        EXPECT_EQ(counts.hits, c.hits) << c.fen;
     }
 }
 
@@ -112,19 +116,18 @@ TEST_F(TablebaseProbe, ScoresCountersAndMisses) {
 // test holds it) and no counter touched.
 TEST_F(TablebaseProbe, TooManyMenTakeNeitherLockNorCountThread) {
     Position* p = NewPosition("4k3/8/8/8/8/8/8/R2QK3 w - -");
-    tbProbes = 0;
-    tbHits = 0;
+    TableCounts counts;
     std::unique_lock<std::mutex> held(tbLock);
-    auto probe = std::async(std::launch::async, [p] {
+    auto probe = std::async(std::launch::async, [p, &counts] {
         int score = Untouched;
-        return TbProbe(p, &score, 0) == 0 && score == Untouched;
+        return TbProbe(p, &score, 0, counts) == 0 && score == Untouched;
     });
     bool finished = probe.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     held.unlock();
     EXPECT_TRUE(finished);
     EXPECT_TRUE(probe.get());
-    EXPECT_EQ(tbProbes, 0);
-    EXPECT_EQ(tbHits, 0);
+    EXPECT_EQ(counts.probes, 0);
+    EXPECT_EQ(counts.hits, 0);
     FreePosition(p);
 }
 
@@ -141,14 +144,15 @@ TEST_F(TablebaseProbe, ScoresAgreeWithTheMovesAndTheMirror) {
             std::string fen = MenFen(men, side);
             Position* p = NewPosition(fen.c_str());
             int score = Untouched;
-            ASSERT_EQ(TbProbe(p, &score, 0), 1) << fen;
+            TableCounts counts;
+            ASSERT_EQ(TbProbe(p, &score, 0, counts), 1) << fen;
             int moves[MaxMoves];
             int count = GenLegal(p, moves);
             int best = -200000;
             for (int m = 0; m < count; m++) {
                 MakeMove(p, moves[m]);
                 int child = 0;
-                bool found = TbProbe(p, &child, 1);
+                bool found = TbProbe(p, &child, 1, counts);
                 EXPECT_TRUE(found || CountBits(p->Pieces[White][0] | p->Pieces[Black][0]) == 2) << fen;
                 best = std::max(best, -child);
                 UnmakeMove(p, moves[m]);
@@ -179,7 +183,8 @@ TEST_F(TablebaseProbe, EnPassantNeverArisesWithThreeMen) {
     MakeMove(p, push);
     EXPECT_EQ(p->EnPassant, 0);
     int score = Untouched;
-    EXPECT_EQ(TbProbe(p, &score, 0), 1);
+    TableCounts counts;
+    EXPECT_EQ(TbProbe(p, &score, 0, counts), 1);
     FreePosition(p);
     ProbeResult plain = Probe("8/8/8/8/4P3/k7/8/4K3 b - -");
     EXPECT_EQ(plain.found, 1);
@@ -205,6 +210,8 @@ TEST_F(TablebaseProbe, FourThreadsProbeAtOnceThread) {
     for (auto& positions : copies)
         for (const std::string& fen : fens) positions.push_back(NewPosition(fen.c_str()));
     std::vector<std::vector<ProbeResult>> results(4);
+    // One count for all four, as the threads of a search keep it.
+    TableCounts counts;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; t++)
         threads.emplace_back([&, t] {
@@ -213,7 +220,7 @@ TEST_F(TablebaseProbe, FourThreadsProbeAtOnceThread) {
                 for (size_t i = 0; i < positions.size(); i++) {
                     size_t k = (i + 37 * t) % positions.size();
                     ProbeResult r{0, Untouched};
-                    r.found = TbProbe(positions[k], &r.score, 3);
+                    r.found = TbProbe(positions[k], &r.score, 3, counts);
                     if (round == 0)
                         results[t].push_back(r);
                     else if (r.found != expected[k].found || r.score != expected[k].score)
@@ -231,7 +238,7 @@ TEST_F(TablebaseProbe, FourThreadsProbeAtOnceThread) {
             EXPECT_EQ(results[t][i].score, expected[k].score) << fens[k];
         }
     }
-    EXPECT_GT(tbHits, 0);
+    EXPECT_GT(counts.hits, 0);
 }
 
 }  // namespace
