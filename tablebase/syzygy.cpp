@@ -169,6 +169,8 @@ void Release() {
     RemoveLinkDirectory();
 }
 
+void TouchTables(const std::vector<SyzygyName>& tables);
+
 void Load(const std::string& path) {
     Release();
     if (path.empty() || !Fathom()) return;
@@ -228,6 +230,12 @@ void Load(const std::string& path) {
         largest = std::min<int>(men, static_cast<int>(*Fathom()->largest));
         wdlTables = tables;
         dtzTables = withDtz;
+        std::vector<SyzygyName> linked;
+        for (const auto& [fileName, s] : sound) {
+            std::error_code error;
+            if (!s.name.dtz && fs::exists(fs::path(linkDirectory) / fileName, error)) linked.push_back(s.name);
+        }
+        TouchTables(linked);
     }
     if (largest > 0) {
         std::string dtz = withDtz == tables ? "" : " (" + std::to_string(tables - withDtz) + " without DTZ)";
@@ -290,6 +298,58 @@ bool FromFathomWdl(unsigned code, int* wdl) {
     if (code >= 5) return false;
     *wdl = Outcome[code];
     return true;
+}
+
+// Fathom as Debian builds it has no locks: it sets a table up at the first
+// probe that reaches it, and two threads doing so at once crash it. So every
+// table is reached once here, while loading, by a probe of a position of its
+// men that has no capture (a capture could answer before the table is read).
+void TouchTables(const std::vector<SyzygyName>& tables) {
+    uint64_t seed = 0x9e3779b97f4a7c15ULL;
+    auto next = [&seed](int range) {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        return static_cast<int>(seed % static_cast<uint64_t>(range));
+    };
+    constexpr char Letters[2][7] = {"PNBRQK", "pnbrqk"};
+    for (const SyzygyName& name : tables) {
+        bool touched = false;
+        for (int attempt = 0; attempt < 1000 && !touched; attempt++) {
+            char board[64];
+            std::fill(board, board + 64, 0);
+            for (int side = 0; side < 2; side++)
+                for (int type = 0; type < 6; type++)
+                    for (int n = 0; n < name.count[side][type]; n++) {
+                        int sq;
+                        do sq = next(64);
+                        while (board[sq] || (type == 0 && (sq < 8 || sq >= 56)));
+                        board[sq] = Letters[side][type];
+                    }
+            std::string fen;
+            for (int rank = 7; rank >= 0; rank--) {
+                for (int file = 0, empty = 0; file < 8; file++) {
+                    char piece = board[rank * 8 + file];
+                    if (!piece) empty++;
+                    if (empty && (piece || file == 7)) fen += static_cast<char>('0' + empty);
+                    if (piece) fen += piece, empty = 0;
+                }
+                if (rank) fen += '/';
+            }
+            fen += " w - -";
+            Position* p = NewPosition(fen.c_str());
+            int moves[256];
+            int count = Probeable(p) && !InCheck(p, p->ToMove) ? GenLegal(p, moves) : 0;
+            bool quiet = count > 0;
+            for (int i = 0; i < count && quiet; i++) quiet = p->Board[MoveTo(moves[i])] == 0;
+            if (quiet) {
+                FathomBoard b = BoardOf(p);
+                Fathom()->probeWdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights, b.pawns, 0,
+                                   b.whiteToMove);
+                touched = true;
+            }
+            FreePosition(p);
+        }
+        if (!touched) Print(9, "Syzygy table %s: no quiet position found to set it up at load.\n", name.material.c_str());
+    }
 }
 
 }  // namespace
