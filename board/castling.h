@@ -34,7 +34,7 @@ void BuildCastlingRules(Position* p);
 // recomputes the position.
 void GrantCastlingByPlacement(Position* p);
 
-// The castling field as Kiv writes it, with its terminating zero (at most
-// five characters): KQkq in standard chess, the rook files in Chess960
+// The castling field as Kiv writes it, at most four letters and the
+// terminating zero: KQkq in standard chess, the rook files in Chess960
 // (HAha: White before Black, the short wing first), "-" for none.
 void WriteCastlingField(const Position* p, char out[5]);

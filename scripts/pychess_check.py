@@ -3,10 +3,14 @@
 (or, with --protocol xboard, an xboard) engine, lists it among the analysers
 with its options, and analyses a position loaded from a FEN (Black to move,
 no castling rights by default): every analysis line must start with a legal
-move of that position.
+move of that position. With --chess960 N, pychess then plays N Chess960
+games of Kiv against Kiv from its own shuffled start positions (UCI_Chess960
+set by pychess, castling as the king taking its rook): every game must end
+on the board (mate, draw, or the move limit), never by an invalid move or a
+dead engine, and the games must castle.
 
     /usr/bin/python3 scripts/pychess_check.py [--protocol uci|xboard] [--kiv PATH] [--fen FEN] [--seconds N]
-                                              [--strength 0..20] [--syzygy DIR]
+                                              [--strength 0..20] [--syzygy DIR] [--chess960 GAMES]
 
 With --strength (UCI), pychess then starts Kiv as a player at that difficulty
 of its own: it must set UCI_LimitStrength and the UCI_Elo pychess derives
@@ -37,6 +41,7 @@ parser.add_argument("--seconds", type=float, default=5)
 # UCI_LimitStrength and an UCI_Elo within Kiv's range (UCI only).
 parser.add_argument("--strength", type=int, default=None)
 parser.add_argument("--syzygy", help="Syzygy tables for Kiv, set as its SyzygyPath option")
+parser.add_argument("--chess960", type=int, default=0)
 args = parser.parse_args()
 
 home = tempfile.mkdtemp(prefix="kiv-pychess-")
@@ -49,7 +54,12 @@ try:
     from pychess.Players import engineNest
     from pychess.Utils.Board import Board
     from pychess.Utils.Move import parseAny
-    from pychess.Utils.const import ANALYZING, NORMALCHESS
+    from pychess.Utils.const import ANALYZING, NORMALCHESS, WHITE, BLACK, reprResult
+    from pychess.Utils.GameModel import GameModel
+    from pychess.Utils.TimeModel import TimeModel
+    from pychess.Variants.fischerandom import FischerandomBoard
+    from pychess.System import conf
+    from pychess.Savers import pgn
 except ImportError as error:
     print(f"SKIP: pychess cannot be imported ({error})")
     sys.exit(0)
@@ -170,5 +180,48 @@ if args.strength is not None and args.protocol == "uci":
     check(move is not None and validate(board, move), f"Kiv plays the legal move {move} at difficulty {args.strength}")
     log = open(os.path.join(os.path.dirname(kiv), "Kiv.log"), errors="replace").read()
     check(f"Strength {expected} Elo:" in log, f"Kiv's log shows its search at {expected} Elo")
+
+
+async def chess960_game(number):
+    # pychess's own opening book stays out: every move is Kiv's.
+    conf.set("book_depth_max", 0)
+    game = GameModel(TimeModel(60, 1), variant=FischerandomBoard)
+    white = await discoverer.initPlayerEngine(engine, WHITE, 20, FischerandomBoard, 60, 1)
+    black = await discoverer.initPlayerEngine(engine, BLACK, 20, FischerandomBoard, 60, 1)
+    game.setPlayers([white, black])
+    # As pychess's game start does for variants that need it: both engines
+    # are told the start position.
+    for player in (white, black):
+        player.setOptionInitialBoard(game)
+    ended = asyncio.Event()
+    reasons = []
+    game.connect("game_ended", lambda model, reason: (reasons.append(reason), ended.set()))
+    game.start()
+    try:
+        await asyncio.wait_for(ended.wait(), 1200)
+    except asyncio.TimeoutError:
+        pass
+    start = game.boards[0].asFen()
+    plies = len(game.moves)
+    castlings = sum(1 for m in game.moves if m.flag in (QUEEN_CASTLE, KING_CASTLE))
+    with open(os.path.join(home, f"chess960_{number}.pgn"), "w") as out:
+        pgn.save(out, game)
+    return start, plies, castlings, game.status, reasons[0] if reasons else None
+
+
+if args.chess960:
+    from pychess.Utils.const import QUEEN_CASTLE, KING_CASTLE, WON_ADJUDICATION, WHITE_ENGINE_DIED, \
+        BLACK_ENGINE_DIED, WON_CALLFLAG, DRAW_CALLFLAG, UNKNOWN_REASON
+    total_castlings = 0
+    for number in range(args.chess960):
+        start, plies, castlings, status, reason = loop.run_until_complete(chess960_game(number))
+        total_castlings += castlings
+        print(f"      game {number + 1}: {start}, {plies} plies, {castlings} castlings, "
+              f"result {reprResult[status]}, reason {reason}")
+        check(reason is not None and reason not in (WON_ADJUDICATION, WHITE_ENGINE_DIED, BLACK_ENGINE_DIED,
+                                                  WON_CALLFLAG, DRAW_CALLFLAG, UNKNOWN_REASON),
+              f"Chess960 game {number + 1} ended on the board (no invalid move, no dead engine, no flag)")
+        check(plies >= 20, f"Chess960 game {number + 1} ran {plies} plies")
+    check(total_castlings > 0, f"{total_castlings} castlings in the Chess960 games")
 print(f"files in {home}")
 sys.exit(1 if failures else 0)

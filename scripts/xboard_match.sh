@@ -8,7 +8,10 @@
 # thinking arrives.
 #
 #   scripts/xboard_match.sh [options]
-#     --opponent fairymax|phalanx   (default fairymax)
+#     --opponent fairymax|phalanx|stockfish|glaurung   (default fairymax; the last two
+#                                   are UCI engines, run through Polyglot)
+#     --variant normal|fischerandom (default normal): fischerandom plays Chess960 from
+#                                   a start position xboard draws for each game
 #     --games N                     (default 10)
 #     --tc "40/1" | "1+1" | "st=1"  moves/minutes, minutes+increment (seconds) or
 #                                   seconds per move; minutes may be m:ss (default 40/1)
@@ -33,10 +36,12 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 opponent=fairymax games=10 tc="40/1" positions=0 analysis=0 retract=0 uci=0 kiv="" out="" ponder=yes load=0 trace=0
+variant=normal
 while [ $# -gt 0 ]; do
   case "$1" in
     --opponent) opponent="$2"; shift 2 ;;
     --games) games="$2"; shift 2 ;;
+    --variant) variant="$2"; shift 2 ;;
     --tc) tc="$2"; shift 2 ;;
     --positions) positions=1; shift ;;
     --analysis) analysis=1; shift ;;
@@ -74,9 +79,15 @@ if [ "$analysis" -eq 0 ]; then
   case "$opponent" in
     fairymax) opponentCommand="$(find_program fairymax fairymax)" || skip "fairymax is not available" ;;
     phalanx) opponentCommand="$(find_program phalanx phalanx)" || skip "phalanx is not available" ;;
+    stockfish) opponentCommand="$(find_program stockfish stockfish)" || skip "stockfish is not available" ;;
+    glaurung) opponentCommand="$(find_program glaurung glaurung)" || skip "glaurung is not available" ;;
     *) echo "unknown opponent $opponent" >&2; exit 2 ;;
   esac
 fi
+case "$variant" in
+  normal | fischerandom) ;;
+  *) echo "unknown variant $variant" >&2; exit 2 ;;
+esac
 
 if [ -z "$kiv" ]; then
   kiv="$root/build/kiv"
@@ -95,11 +106,17 @@ mkdir -p "$work/kiv" "$work/opponent" "$work/home"
 # at a second a move on a busy machine, overruns its clock now and then, and
 # after the flag it swallows xboard's ping, which stalls the match: it plays
 # without pondering.
+# The UCI opponents play through Polyglot, with a log of their own; Polyglot
+# sets UCI_Chess960 for the fischerandom variant.
 case "$opponent" in
   fairymax) drop=computer ;;
   phalanx) drop=hard ;;
+  stockfish | glaurung)
+    opponentPolyglot="$(find_program polyglot polyglot)" || skip "polyglot is not available"
+    opponentCommand="$opponentPolyglot -noini -log true -lf $work/opponent_polyglot.log -ec $opponentCommand"
+    drop="" ;;
 esac
-if [ "$analysis" -eq 0 ]; then
+if [ "$analysis" -eq 0 ] && [ -n "$drop" ]; then
   printf '#!/bin/sh\ngrep --line-buffered -vx %s | exec "%s"\n' "$drop" "$opponentCommand" >"$work/opponent.sh"
   chmod +x "$work/opponent.sh"
   opponentCommand="$work/opponent.sh"
@@ -145,6 +162,7 @@ fi
 
 common=(-fcp "$engine" -fd "$work/kiv" -debugMode true -nameOfDebugFile "$work/debug.log"
         -saveSettingsOnExit false -popupExitMessage false -autoCallFlag true -testClaims true)
+[ "$variant" = normal ] || common+=(-variant "$variant")
 if [ "$uci" -eq 1 ]; then
   polyglot="$(find_program polyglot polyglot)" || skip "polyglot is not available"
   # xboard's own adapter line, with Polyglot's log of the UCI dialogue.
@@ -338,9 +356,10 @@ timeout $((games * 600 + 120)) "$xvfb" -a "$xboard" "${common[@]}" -scp "$oppone
   -saveGameFile "$work/games.pgn" >/dev/null 2>&1
 echo "xboard ended with status $?"
 
-"$python" - "$work" "$games" "$uci" "$ponder" <<'EOF'
+"$python" - "$work" "$games" "$uci" "$ponder" "$variant" <<'EOF'
 import re, sys
 work, wanted, uci, pondering = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1", sys.argv[4] == "yes"
+variant = sys.argv[5]
 pgn = open(f"{work}/games.pgn", errors="replace").read() if __import__("os").path.exists(f"{work}/games.pgn") else ""
 log = open(f"{work}/debug.log", errors="replace").read()
 kivlog = open(f"{work}/kiv/Kiv.log", errors="replace").read() if __import__("os").path.exists(f"{work}/kiv/Kiv.log") else ""
@@ -365,6 +384,20 @@ for n, game in enumerate(games, 1):
     print(f"game {n}: {white} - {black} {result} {{{comment}}}")
 if len(games) != wanted:
     failures.append(f"{len(games)} games saved, {wanted} wanted")
+# Chess960: every game from a start position of its own, castling seen.
+if variant == "fischerandom":
+    starts = [(re.search(r'\[FEN "([^"]*)"\]', g) or [None, ""])[1] for g in games]
+    tagged = sum(1 for g in games if re.search(r'\[Variant "fischerandom"\]', g))
+    castlings = sum(len(re.findall(r"(?<![-\w])O-O(?:-O)?(?![-\w])", g[g.find("\n\n"):])) for g in games)
+    print(f"fischerandom: {tagged} games tagged, {len(set(s for s in starts if s))} different start positions, "
+          f"{castlings} castlings in the games")
+    if tagged != len(games) or not all(starts):
+        failures.append("a game without the fischerandom variant or its start position")
+    if not castlings:
+        failures.append("no castling in any game")
+    opponent_log = f"{work}/opponent_polyglot.log"
+    if __import__("os").path.exists(opponent_log) and "UCI_Chess960 value true" not in open(opponent_log, errors="replace").read():
+        failures.append("Polyglot did not set UCI_Chess960 for the opponent")
 # Illegal moves from either side, and any error Kiv reports; the opponent's
 # answers to commands it does not know ("Illegal move: computer") are its own.
 for line in re.findall(r".*Illegal move.*|<first *:.*[Ee]rror.*", log):
@@ -373,7 +406,7 @@ for line in re.findall(r".*Illegal move.*|<first *:.*[Ee]rror.*", log):
 # Every line Kiv sent must be one xboard reads: nothing it would take for
 # something else or not understand.
 protocol = re.compile(
-    r"(feature [a-z]+=.*|move [a-h][1-8][a-h][1-8][qrbn]?|pong -?\d+|Hint: \S+|Illegal move: \S+|"
+    r"(feature [a-z]+=.*|move ([a-h][1-8][a-h][1-8][qrbn]?|O-O(-O)?)|pong -?\d+|Hint: \S+|Illegal move: \S+|"
     r"Error \([^)]+\): .*|tellusererror .*|telluser .*|(1-0|0-1|1/2-1/2) \{[^}]*\}|resign|offer draw|"
     r"stat01: \d+ \d+ \d+ \d+ \d+.*|-?\d+ -?\d+ \d+ \d+ .*|# .*| .*|)$")
 if not uci:
