@@ -120,8 +120,8 @@ bool CastleLegal(const Position* p, int move) {
         return false;
     if (InCheck(p, s) || (Occupied(p) & p->Castling.MustBeEmpty[s][wing])) return false;
     BitBoard enemy = p->Pieces[s ^ 1][0];
-    for (SquareWalk walk(p->Castling.MustBeSafe[s][wing]); walk;)
-        if (p->AttacksTo[walk.Next()] & enemy) return false;
+    for (BitBoard safe = p->Castling.MustBeSafe[s][wing]; safe; safe &= safe - 1)
+        if (p->AttacksTo[AnySquare(safe)] & enemy) return false;
     return true;
 }
 
