@@ -310,33 +310,25 @@ void TouchTables(const std::vector<SyzygyName>& tables) {
         seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
         return static_cast<int>(seed % static_cast<uint64_t>(range));
     };
-    constexpr char Letters[2][7] = {"PNBRQK", "pnbrqk"};
+    // Syzygy's men by type, pawn = 0 ... king = 5, as board codes.
+    constexpr int Types[6] = {Pawn, Knight, Bishop, Rook, Queen, King};
+    Position* p = NewPosition("8/8/8/8/8/8/8/K6k w - -");
     for (const SyzygyName& name : tables) {
         bool touched = false;
         for (int attempt = 0; attempt < 1000 && !touched; attempt++) {
-            char board[64];
-            std::fill(board, board + 64, 0);
+            std::fill(p->Board, p->Board + 64, 0);
+            p->Pieces[White][0] = p->Pieces[Black][0] = 0;
             for (int side = 0; side < 2; side++)
                 for (int type = 0; type < 6; type++)
                     for (int n = 0; n < name.count[side][type]; n++) {
                         int sq;
                         do sq = next(64);
-                        while (board[sq] || (type == 0 && (sq < 8 || sq >= 56)));
-                        board[sq] = Letters[side][type];
+                        while (p->Board[sq] || (type == 0 && (sq < 8 || sq >= 56)));
+                        p->Board[sq] = static_cast<signed char>(side == White ? Types[type] : -Types[type]);
+                        p->Pieces[side][0] |= SetMask[sq];
                     }
-            std::string fen;
-            for (int rank = 7; rank >= 0; rank--) {
-                for (int file = 0, empty = 0; file < 8; file++) {
-                    char piece = board[rank * 8 + file];
-                    if (!piece) empty++;
-                    if (empty && (piece || file == 7)) fen += static_cast<char>('0' + empty);
-                    if (piece) fen += piece, empty = 0;
-                }
-                if (rank) fen += '/';
-            }
-            fen += " w - -";
-            Position* p = NewPosition(fen.c_str());
-            int moves[256];
+            RecomputePosition(p);
+            int moves[MaxMoves];
             int count = Probeable(p) && !InCheck(p, p->ToMove) ? GenLegal(p, moves) : 0;
             bool quiet = count > 0;
             for (int i = 0; i < count && quiet; i++) quiet = p->Board[MoveTo(moves[i])] == 0;
@@ -346,10 +338,10 @@ void TouchTables(const std::vector<SyzygyName>& tables) {
                                    b.whiteToMove);
                 touched = true;
             }
-            FreePosition(p);
         }
         if (!touched) Print(9, "Syzygy table %s: no quiet position found to set it up at load.\n", name.material.c_str());
     }
+    FreePosition(p);
 }
 
 }  // namespace

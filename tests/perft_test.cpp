@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "board/fen.h"
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "board_fixture.h"
@@ -90,32 +91,7 @@ TEST(Perft, LegalMovesAgreeWithStockfish) {
     for (int game = 0; game < 40; game++)
         RandomGame(1000 + game, 80, [&](Position* p, int) {
             if (p->Ply % 7) return;
-            // FEN of the position, with the en-passant square only where a capture is possible.
-            std::string fen;
-            for (int rank = 7; rank >= 0; rank--) {
-                int empty = 0;
-                for (int file = 0; file < 8; file++) {
-                    int code = p->Board[rank * 8 + file];
-                    if (!code) {
-                        empty++;
-                        continue;
-                    }
-                    if (empty) fen += char('0' + empty), empty = 0;
-                    fen += code > 0 ? PieceLetter[code] : char(PieceLetter[-code] + 32);
-                }
-                if (empty) fen += char('0' + empty);
-                if (rank) fen += '/';
-            }
-            fen += p->ToMove == White ? " w " : " b ";
-            std::string castle;
-            if (p->Castle & WhiteShort) castle += 'K';
-            if (p->Castle & WhiteLong) castle += 'Q';
-            if (p->Castle & BlackShort) castle += 'k';
-            if (p->Castle & BlackLong) castle += 'q';
-            fen += castle.empty() ? "-" : castle;
-            fen += p->EnPassant ? std::string(" ") + char('a' + FileOf(p->EnPassant)) + char('1' + RankOf(p->EnPassant))
-                                : std::string(" -");
-            fen += " 0 1";
+            std::string fen = PositionFen(p);
             int moves[MaxMoves];
             int count = GenLegal(p, moves);
             std::set<std::string> texts;
