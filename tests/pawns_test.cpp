@@ -20,7 +20,7 @@ constexpr int A2 = 8, C2 = 10, E2 = 12, E3 = 20, A7 = 48, B7 = 49;
 // The structural terms alone: pawn square values zeroed.
 class PawnStructureTest : public testing::Test {
 protected:
-    const Evaluator e;
+    const Evaluator e{};
 };
 
 struct PawnCase {
