@@ -22,6 +22,7 @@
 #include "tablebase/lookup.h"
 #include "tablebase/probe.h"
 #include "tablebase/syzygy.h"
+#include "tests/board_text.h"
 
 namespace {
 
@@ -132,23 +133,7 @@ void BM_ProbeStream(benchmark::State& state) {
             board[squares[0]] = 'K';
             board[squares[1]] = 'k';
             board[squares[2]] = piece;
-            std::string fen;
-            for (int rank = 7; rank >= 0; rank--) {
-                int empty = 0;
-                for (int file = 0; file < 8; file++) {
-                    char c = board[rank * 8 + file];
-                    if (!c) {
-                        empty++;
-                        continue;
-                    }
-                    if (empty) fen += static_cast<char>('0' + empty);
-                    empty = 0;
-                    fen += c;
-                }
-                if (empty) fen += static_cast<char>('0' + empty);
-                if (rank) fen += '/';
-            }
-            made.push_back(fen + (made.size() % 2 ? " b - -" : " w - -"));
+            made.push_back(PlacementFen(board) + (made.size() % 2 ? " b - -" : " w - -"));
         }
         return made;
     }();

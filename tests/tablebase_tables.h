@@ -11,6 +11,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "tests/board_text.h"
 
 // Debian's gaviotatb package: the 3-men tables in four compression schemes.
 inline std::string TableDirectory(int scheme) {
@@ -37,23 +38,7 @@ struct Man {
 inline std::string MenFen(const std::vector<Man>& men, int side, const char* ep = "-") {
     char board[64] = {};
     for (const Man& m : men) board[m.square] = m.piece;
-    std::string fen;
-    for (int rank = 7; rank >= 0; rank--) {
-        int empty = 0;
-        for (int file = 0; file < 8; file++) {
-            char c = board[rank * 8 + file];
-            if (!c) {
-                empty++;
-                continue;
-            }
-            if (empty) fen += static_cast<char>('0' + empty);
-            empty = 0;
-            fen += c;
-        }
-        if (empty) fen += static_cast<char>('0' + empty);
-        if (rank) fen += '/';
-    }
-    return fen + (side ? " b - " : " w - ") + ep;
+    return PlacementFen(board) + (side ? " b - " : " w - ") + ep;
 }
 
 // The same position with colours exchanged and the board turned top to bottom.

@@ -15,6 +15,7 @@
 #include "tablebase/lookup.h"
 #include "tablebase/syzygy.h"
 #include "tablebase/syzygyfile.h"
+#include "tests/board_text.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -42,24 +43,8 @@ std::vector<Position*> PositionsOf(const std::string& material) {
             board[sq] = man;
         }
         if (!placed) continue;
-        std::string fen;
-        for (int rank = 7; rank >= 0; rank--) {
-            int empty = 0;
-            for (int file = 0; file < 8; file++) {
-                char c = board[rank * 8 + file];
-                if (!c) {
-                    empty++;
-                    continue;
-                }
-                if (empty) fen += static_cast<char>('0' + empty);
-                empty = 0;
-                fen += c;
-            }
-            if (empty) fen += static_cast<char>('0' + empty);
-            if (rank) fen += '/';
-        }
         int toMove = static_cast<int>(positions.size() % 2);
-        Position* p = NewPosition((fen + (toMove ? " b - -" : " w - -")).c_str());
+        Position* p = NewPosition((PlacementFen(board) + (toMove ? " b - -" : " w - -")).c_str());
         if (InCheck(p, toMove ^ 1)) {
             FreePosition(p);
             continue;
@@ -123,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ProbeSyzygyWdl(p, &value);
         ProbeSyzygyDtz(p, &value);
         int count = GenLegal(p, moves);
-        if (count > 1) RankRootMoves(p, moves, count);
+        TableCounts counts;
+        if (count > 1) RankRootMoves(p, moves, count, counts);
     }
     return 0;
 }
