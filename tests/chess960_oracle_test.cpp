@@ -12,6 +12,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board_fixture.h"
+#include "programs.h"
 
 namespace {
 
@@ -20,11 +21,8 @@ namespace {
 // the FEN after every move is the oracle's (its "d" shows it). The half-move
 // clock is left out: Kiv's restarts at castling, as its fifty-move count does.
 TEST(Chess960, RandomGamesAgreeWithStockfish) {
-    const char* engine = "/usr/games/stockfish";
-    if (FILE* f = fopen(engine, "r"))
-        fclose(f);
-    else
-        GTEST_SKIP() << "stockfish not installed";
+    const char* engine = InstalledProgram("stockfish");
+    if (!engine) GTEST_SKIP() << "stockfish not installed";
 
     struct Game {
         std::string start;

@@ -10,6 +10,7 @@
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "board_fixture.h"
+#include "programs.h"
 #include "random_games.h"
 
 namespace {
@@ -77,13 +78,7 @@ TEST(Perft, SuitePositionsToDepthThree) {
 
 // The legal move lists of random positions agree with stockfish's, move for move.
 TEST(Perft, LegalMovesAgreeWithStockfish) {
-    const char* candidates[] = {"/usr/games/stockfish", "/usr/bin/stockfish"};
-    const char* engine = nullptr;
-    for (const char* c : candidates)
-        if (FILE* f = fopen(c, "r")) {
-            fclose(f);
-            engine = c;
-        }
+    const char* engine = InstalledProgram("stockfish");
     if (!engine) GTEST_SKIP() << "stockfish not installed";
 
     std::vector<std::string> fens;

@@ -15,6 +15,7 @@
 #include "tablebase/probe.h"
 #include "tablebase/syzygy.h"
 #include "tests/syzygy_tables.h"
+#include "tests/programs.h"
 #include "tests/tablebase_tables.h"
 
 namespace {
@@ -88,16 +89,6 @@ TEST_F(SyzygyAgreement, ThreeMenAgreeWithGaviotaEverywhere) {
     TbInitialize("");
 }
 
-// The Stockfish of the system's PATH-less install, if any.
-const char* Stockfish() {
-    for (const char* c : {"/usr/games/stockfish", "/usr/bin/stockfish"})
-        if (FILE* f = fopen(c, "r")) {
-            fclose(f);
-            return c;
-        }
-    return nullptr;
-}
-
 struct Oracle {
     std::string fen;
     int wdl, dtz;
@@ -142,7 +133,7 @@ std::vector<Oracle> AskStockfish(const char* engine, const std::vector<std::stri
 // positions with a capture en passant: Kiv's outcome and distance to
 // zeroing are Stockfish's, from the same files.
 TEST_F(SyzygyAgreement, FourMenAgreeWithStockfish) {
-    const char* engine = Stockfish();
+    const char* engine = InstalledProgram("stockfish");
     if (!engine) GTEST_SKIP() << "stockfish not installed";
     const std::vector<std::string> tables = {
         "QQ", "QR", "QB", "QN", "QP", "RR", "RB", "RN", "RP", "BB", "BN", "BP", "NN", "NP", "PP",

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // The node count of a last bench line, -1 when the line is none.
 long long BenchNodes(const std::string& line) {
     std::smatch match;

@@ -358,6 +358,14 @@ inline std::string AfterStartup(const std::string& output) {
     return at == std::string::npos ? output : output.substr(at);
 }
 
+// The lines of a text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 // The texts the engine printed after each prompt ("White(1): "), in order:
 // element 0 is what came before the first prompt (the banner).
 inline std::vector<std::string> Replies(const std::string& output) {

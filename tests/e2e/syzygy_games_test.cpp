@@ -16,18 +16,10 @@
 #include "board/position.h"
 #include "board/status.h"
 #include "tablebase/syzygy.h"
+#include "tests/programs.h"
 #include "tests/syzygy_tables.h"
 
 namespace {
-
-const char* Stockfish() {
-    for (const char* c : {"/usr/games/stockfish", "/usr/bin/stockfish"})
-        if (FILE* f = fopen(c, "r")) {
-            fclose(f);
-            return c;
-        }
-    return nullptr;
-}
 
 // One UCI engine of a game.
 class Player {
@@ -100,7 +92,7 @@ std::string PlayOut(const Ending& e, Player& kiv, Player& opponent, int* plies) 
 }
 
 TEST(SyzygyGames, KivConvertsWinsAndHoldsDrawsAgainstStockfishWithoutTables) {
-    const char* stockfish = Stockfish();
+    const char* stockfish = InstalledProgram("stockfish");
     if (!stockfish) GTEST_SKIP() << "stockfish not installed";
     testing::internal::CaptureStdout();
     LoadSyzygy(ShippedSyzygyDirectory());

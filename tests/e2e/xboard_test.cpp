@@ -19,13 +19,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // Whether a line the engine sent is one xboard reads: a command of the
 // engine-to-interface protocol, a thinking line, or a comment.
 bool IsProtocolLine(const std::string& line) {
