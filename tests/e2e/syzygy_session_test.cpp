@@ -178,10 +178,12 @@ TEST(SyzygySession, AnImpossiblePositionIsNotProbed) {
 
 // Positions of five men reach the tables by captures: the hits, shown in
 // the UCI lines and the console's statistics, rise as the search goes.
+// Depth 7 shows thousands of hits and takes a few seconds even in a
+// sanitizer build on a loaded machine (depth 9 took over 20 there).
 TEST(SyzygySession, HitsRiseInASearchBeyondTheTables) {
     KivSession uci;
     uci.Send("uci\nsetoption name SyzygyPath value " + Tables + "\nposition fen 8/8/4k3/8/8/2r5/8/R3K2Q w - - 0 1\n"
-             "go depth 9\n");
+             "go depth 7\n");
     ASSERT_TRUE(uci.WaitFor("bestmove ")) << uci.Output();
     std::vector<long long> seen;
     const std::string out = uci.Output();
@@ -194,7 +196,7 @@ TEST(SyzygySession, HitsRiseInASearchBeyondTheTables) {
     uci.Send("quit\n");
     EXPECT_EQ(uci.Finish(), 0);
 
-    std::string console = RunScript("epd 8/8/4k3/8/8/2r5/8/R3K2Q w - -\nsd 9\ngo\nquit\n", nullptr,
+    std::string console = RunScript("epd 8/8/4k3/8/8/2r5/8/R3K2Q w - -\nsd 7\ngo\nquit\n", nullptr,
                                     {.args = {"-syzygypath", Tables}});
     std::smatch statistics;
     ASSERT_TRUE(std::regex_search(console, statistics, std::regex("EGTB Hits/Probes = (\\d+)/(\\d+)"))) << console;
