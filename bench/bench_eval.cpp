@@ -10,6 +10,7 @@
 
 #include "board/keys.h"
 #include "board/position.h"
+#include "eval/caches.h"
 #include "eval/pawns.h"
 #include "eval/recognizers.h"
 #include "eval/score.h"
@@ -34,8 +35,10 @@ std::vector<Position*> LoadPositions() {
     return positions;
 }
 
-// The evaluation set up for the first position, as for a search of it.
-Evaluator evaluator;
+// The caches, and the evaluation set up for the first position with them,
+// as for a search of it.
+EvalCaches caches;
+Evaluator evaluator{.caches = &caches};
 
 const std::vector<Position*>& Positions() {
     static const std::vector<Position*> positions = [] {
@@ -56,10 +59,14 @@ void RunEvaluate(benchmark::State& state, int evalBits, int pawnBits) {
         state.SkipWithError("wac.epd not found");
         return;
     }
-    AllocateEvalCache(evalBits);
-    AllocatePawnHash(pawnBits);
+    caches.AllocateEvalCache(evalBits);
+    caches.AllocatePawnHash(pawnBits);
     GamePhase(positions.front(), &evaluator);
     for (Position* p : positions) Evaluate(p, evaluator);  // warm what the sizes let stay warm
+    Counter& evalHits = caches.evaluations.hits;
+    Counter& evalProbes = caches.evaluations.probes;
+    Counter& pawnHits = caches.pawns.hits;
+    Counter& pawnProbes = caches.pawns.probes;
     evalHits = 0;
     evalProbes = 0;
     pawnHits = 0;

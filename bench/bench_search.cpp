@@ -21,13 +21,10 @@
 
 #include "board/keys.h"
 #include "board/position.h"
-#include "eval/pawns.h"
 #include "eval/recognizers.h"
-#include "eval/score.h"
 #include "base/output.h"
 #include "search/driver.h"
 #include "search/search.h"
-#include "search/transposition.h"
 #include "search/signature.h"
 
 namespace {
@@ -42,6 +39,13 @@ const char* const MiddlegamePositions[] = {
 
 void Quiet() { verbosity = 0; }
 
+// The tables of the benchmark's searches: the evaluation caches as the
+// program sizes them by default, the transposition table as each search sets it.
+Searcher& BenchSearcher() {
+    static Searcher searcher;
+    return searcher;
+}
+
 int Signature(int depth) {
     long long total =
         SignatureNodes(depth, [](long long nodes, double, const char* fen) { printf("%12lld  %s\n", nodes, fen); });
@@ -54,7 +58,7 @@ int NodesPerSecond() {
     double seconds = 0;
     for (const char* fen : MiddlegamePositions) {
         double s;
-        long long n = SearchToDepth(fen, 10, 1, &s).nodes;
+        long long n = SearchToDepth(BenchSearcher(), fen, 10, 1, &s).nodes;
         printf("%12lld nodes %7.2f s %10.0f nodes/s  %s\n", n, s, n / s, fen);
         nodes += n;
         seconds += s;
@@ -102,7 +106,7 @@ int TimeToDepth(int maxThreads, int depth, bool only, const std::vector<std::str
         double processorStart = ProcessSeconds();
         for (const std::string& fen : positions) {
             double s;
-            nodes += SearchToDepth(fen.c_str(), depth, threads, &s).nodes;
+            nodes += SearchToDepth(BenchSearcher(), fen.c_str(), depth, threads, &s).nodes;
             total += s;
         }
         double processor = ProcessSeconds() - processorStart;
@@ -132,7 +136,8 @@ int WinAtChess(int seconds, const char* file) {
     }
     SearchRequest request;
     request.clock.SetFixedTime(seconds * 1000LL);
-    AllocateTransTable(20);
+    request.searcher = &BenchSearcher();
+    request.searcher->transTable.Allocate(20);
     int solved = 0, total = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty()) continue;
@@ -159,7 +164,8 @@ void BM_FixedDepthSearch(benchmark::State& state) {
     Quiet();
     long long nodes = 0;
     for (auto _ : state)
-        for (const char* fen : MiddlegamePositions) nodes += SearchToDepth(fen, static_cast<int>(state.range(0)), 1).nodes;
+        for (const char* fen : MiddlegamePositions)
+            nodes += SearchToDepth(BenchSearcher(), fen, static_cast<int>(state.range(0)), 1).nodes;
     state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FixedDepthSearch)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond);
@@ -170,9 +176,8 @@ int main(int argc, char** argv) {
     InitHashKeys();
     InitRecognizers();
     Quiet();
-    // The evaluation caches as the program sizes them by default.
-    AllocatePawnHash(15);
-    AllocateEvalCache(15);
+    BenchSearcher().evalCaches.AllocatePawnHash(15);
+    BenchSearcher().evalCaches.AllocateEvalCache(15);
     if (argc > 1 && strcmp(argv[1], "signature") == 0) return Signature(argc > 2 ? atoi(argv[2]) : SignatureDepth);
     if (argc > 1 && strcmp(argv[1], "nps") == 0) return NodesPerSecond();
     if (argc > 1 && strcmp(argv[1], "smp") == 0) {
@@ -180,7 +185,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> positions(std::begin(MiddlegamePositions), std::end(MiddlegamePositions));
         for (int i = 4; i < argc; i++) {
             if (strcmp(argv[i], "nomarks") == 0)
-                busyMarks = false;
+                BenchSearcher().transTable.busyMarks = false;
             else if (strcmp(argv[i], "only") == 0)
                 only = true;
             else if (!ReadPositions(argv[i], &positions))

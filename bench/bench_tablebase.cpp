@@ -193,10 +193,13 @@ void BM_EndingSearch(benchmark::State& state) {
     const int men = static_cast<int>(state.range(0)), depth = static_cast<int>(state.range(1));
     UseTables(static_cast<int>(state.range(2)));
     InitRecognizers();
+    Searcher searcher;
+    searcher.evalCaches.AllocatePawnHash(15);
+    searcher.evalCaches.AllocateEvalCache(15);
     long long nodes = 0, hits = 0;
     for (auto _ : state)
         for (const char* fen : Endings[men - 4]) {
-            const SearchStatistics s = SearchToDepth(fen, depth, 1);
+            const SearchStatistics s = SearchToDepth(searcher, fen, depth, 1);
             nodes += s.nodes;
             hits += s.tbHits;
         }
@@ -217,8 +220,6 @@ BENCHMARK(BM_EndingSearch)
 int main(int argc, char** argv) {
     InitHashKeys();
     verbosity = 0;
-    AllocatePawnHash(15);
-    AllocateEvalCache(15);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

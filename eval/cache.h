@@ -15,13 +15,7 @@
 #include <utility>
 
 #include "base/output.h"
-
-// While helpers run, each search thread keeps its entries in a part of each
-// cache of its own (Cache::Split): slots that all threads rewrote moved
-// between the processors' caches at nearly every evaluation, and a thread's
-// small part stays in its processor's cache. The calling thread's part, the
-// same number in both caches (the master's is 0):
-inline constinit thread_local unsigned cachePart = 0;
+#include "base/shared.h"
 
 // Score field of an empty slot; real scores never take this value
 // (evaluations are multiples of 16, pawn scores stay far below it).
@@ -29,6 +23,12 @@ constexpr int EmptySlot = 0xffff;
 
 // Entry has the fields check (low half of the key) and score, in its first
 // word, then data.
+//
+// While helpers run, each search thread keeps its entries in a part of each
+// cache of its own (Split): slots that all threads rewrote moved between the
+// processors' caches at nearly every evaluation, and a thread's small part
+// stays in its processor's cache. A thread names its part (the same number in
+// both caches, the master's 0) at every probe and store.
 template <typename Entry>
 class Cache {
     static constexpr int Words = sizeof(Entry) / 8;
@@ -40,11 +40,14 @@ public:
     // Before any allocation the cache has two empty slots of its own, so
     // it works (as a tiny cache) from the start.
     constexpr explicit Cache(const char* name) : Cache(name, std::make_index_sequence<2 * Words>()) {}
+    ~Cache() { Release(); }
+    Cache(const Cache&) = delete;
+    Cache& operator=(const Cache&) = delete;
 
-    // Copies the entry of key into *found when its slot holds a real score
-    // for exactly this key.
-    bool Probe(uint64_t key, Entry* found) const {
-        const Word* slot = SlotOf(key);
+    // Copies the entry of key into *found when its slot (in part) holds a
+    // real score for exactly this key.
+    bool Probe(uint64_t key, unsigned part, Entry* found) const {
+        const Word* slot = SlotOf(key, part);
         uint64_t words[Words];
         // Unrolled: the compiler keeps loops of atomic loads as loops.
 #pragma GCC unroll 8
@@ -54,18 +57,18 @@ public:
         return found->check == static_cast<uint32_t>(key) && found->score != EmptySlot;
     }
 
-    // Writes entry (its check word taken from key) into key's slot.
-    void Store(uint64_t key, Entry entry) {
+    // Writes entry (its check word taken from key) into key's slot in part.
+    void Store(uint64_t key, unsigned part, Entry entry) {
         entry.check = static_cast<uint32_t>(key);
         uint64_t words[Words];
         std::memcpy(words, &entry, sizeof(Entry));
         words[0] ^= Mix(words);
-        Word* slot = SlotOf(key);
+        Word* slot = SlotOf(key, part);
         for (int w = 0; w < Words; w++) slot[w].store(words[w], std::memory_order_relaxed);
     }
 
-    // Asks the processor to bring key's slot closer, for a probe soon.
-    void Prefetch(uint64_t key) const { __builtin_prefetch(SlotOf(key)); }
+    // Asks the processor to bring key's slot in part closer, for a probe soon.
+    void Prefetch(uint64_t key, unsigned part) const { __builtin_prefetch(SlotOf(key, part)); }
 
     // Marks every slot in use empty; runs while no other thread uses the cache.
     void Clear() {
@@ -99,6 +102,9 @@ public:
         Print(0, "Cannot allocate the %s.\n", name);
         std::exit(1);
     }
+
+    // Statistics of the current search: probes and those that found their key.
+    Counter hits, probes;
 
     // Gives the table back and returns to the built-in two slots.
     void Release() {
@@ -142,10 +148,10 @@ private:
         partCountMask = 0;
     }
 
-    // The key's slot in the calling thread's part.
-    Word* SlotOf(uint64_t key) const {
-        uint64_t part = uint64_t(cachePart & partCountMask) << partBits;
-        return slots + (((key >> 32) & partMask) | part) * Words;
+    // The key's slot in the given part.
+    Word* SlotOf(uint64_t key, unsigned part) const {
+        uint64_t base = uint64_t(part & partCountMask) << partBits;
+        return slots + (((key >> 32) & partMask) | base) * Words;
     }
 
     const char* name;

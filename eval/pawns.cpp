@@ -1,26 +1,9 @@
 #include "eval/pawns.h"
 
-#include "eval/cache.h"
+#include "eval/caches.h"
 #include "eval/relative.h"
 
-Counter pawnHits, pawnProbes;
-
 namespace {
-
-struct PawnEntry {
-    uint32_t check;  // low half of PawnKey
-    int32_t score;
-    PawnInfo info;
-};
-static_assert(sizeof(PawnEntry) == 32);
-
-constinit Cache<PawnEntry> pawnHash("pawn hash");
-// Of a larger table the pawn hash uses 2^15 slots (1 MB) for each search
-// thread: a search meets far fewer pawn structures, a larger table no longer
-// stays in the processor's cache, and the whole of it would be emptied at
-// every search start. Parts of threads are no smaller than 2^10 slots.
-constexpr int MaxPartBits = 15;
-constexpr int MinPartBits = 10;
 
 constexpr int IsolatedPawn[8] = {-70, -80, -90, -100, -100, -90, -80, -70};
 // Indexed by a number of files (0..3); the fifth entry is never reached.
@@ -122,29 +105,16 @@ int ComputePawnStructure(const Position* p, const Evaluator& e, PawnInfo* info) 
 }
 
 int PawnStructure(const Position* p, const Evaluator& e, PawnInfo* info) {
-    ++pawnProbes;
+    Cache<PawnEntry>& hash = e.caches->pawns;
+    ++hash.probes;
     PawnEntry entry;
-    if (pawnHash.Probe(p->PawnKey, &entry)) {
-        ++pawnHits;
+    if (hash.Probe(p->PawnKey, e.cachePart, &entry)) {
+        ++hash.hits;
         *info = entry.info;
         return entry.score;
     }
     entry.score = ComputePawnStructure(p, e, info);
     entry.info = *info;
-    pawnHash.Store(p->PawnKey, entry);
+    hash.Store(p->PawnKey, e.cachePart, entry);
     return entry.score;
 }
-
-void PrefetchPawnEntry(uint64_t pawnKey) { pawnHash.Prefetch(pawnKey); }
-
-void ClearPawnHash() { pawnHash.Clear(); }
-
-int AllocatePawnHash(int bits) {
-    const int allocated = pawnHash.Allocate(bits);
-    SplitPawnHash(1);
-    return allocated;
-}
-
-void SplitPawnHash(int threads) { pawnHash.Split(threads, MinPartBits, MaxPartBits); }
-
-void ReleasePawnHash() { pawnHash.Release(); }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "board/position.h"
-#include "base/shared.h"
 #include "eval/evaluator.h"
 
 // Summary of the pawn skeleton, cached with its score in the pawn hash and
@@ -26,24 +25,8 @@ constexpr int BlackF7G6H7 = 16;
 constexpr int BlackA7B6C7 = 32;
 constexpr int WhiteD4BlackD5 = 64;
 
-// Pawn-hash statistics of the current search.
-extern Counter pawnHits, pawnProbes;
-
 // Pawn-structure score (White's point of view) and summary of p with e's
-// pawn square values, answered from the pawn hash when it holds p's pawns.
+// pawn square values, answered from e's pawn hash when it holds p's pawns.
 int PawnStructure(const Position* p, const Evaluator& e, PawnInfo* info);
-// Asks the processor to bring the pawn hash slot of pawnKey closer.
-void PrefetchPawnEntry(uint64_t pawnKey);
 // The same, computed without touching the pawn hash.
 int ComputePawnStructure(const Position* p, const Evaluator& e, PawnInfo* info);
-
-// Empties the pawn hash (its scores hold the pawn square values of a search).
-void ClearPawnHash();
-// Allocates the pawn hash with 2^bits entries (fewer when memory is short);
-// returns the exponent in use.
-int AllocatePawnHash(int bits);
-// Gives the table back (at the end of the process).
-void ReleasePawnHash();
-// Divides the pawn hash into parts for threads search threads, as
-// SplitEvalCaches (eval/score.h) does.
-void SplitPawnHash(int threads);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "board/tables.h"
-#include "eval/cache.h"
+#include "eval/caches.h"
 #include "eval/passed.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
@@ -13,26 +13,7 @@
 
 const char ScoreVersion[] = "score.cpp 0.8.7b";
 
-Counter evalHits, evalProbes;
-
 namespace {
-
-struct EvalEntry {
-    uint32_t check;  // low half of HashKey
-    int32_t score;
-};
-static_assert(sizeof(EvalEntry) == 8);
-
-constinit Cache<EvalEntry> evalCache("evaluation cache");
-
-// Parts of the evaluation cache (one per search thread while helpers run)
-// are no smaller than this:
-constexpr int MinPartBits = 10;
-// and no larger than this (256 KB), whatever the cache's size: a larger part
-// no longer stays in the processor's cache, so that every probe waits for
-// memory, for hardly more hits (one thread searched the same tree 20 %
-// slower with 16 MB than with 256 KB). The rest of a larger cache is unused.
-constexpr int MaxPartBits = 15;
 
 const char* const PhaseName[] = {"Opening", "Middlegame", "Endgame"};
 
@@ -97,21 +78,22 @@ void AdaptPositionalMargin(Evaluator& e, int deviation) {
 }
 
 int Evaluate(const Position* p, Evaluator& e) {
-    ++evalProbes;
+    Cache<EvalEntry>& cache = e.caches->evaluations;
+    ++cache.probes;
     EvalEntry entry;
     const uint64_t key = p->HashKey;
-    if (evalCache.Probe(key, &entry)) {
-        ++evalHits;
+    if (cache.Probe(key, e.cachePart, &entry)) {
+        ++cache.hits;
         return entry.score;
     }
     entry.score = Evaluation<true>(p, e);
-    evalCache.Store(key, entry);
+    cache.Store(key, e.cachePart, entry);
     return entry.score;
 }
 
-void PrefetchEvaluation(uint64_t key, uint64_t pawnKey) {
-    evalCache.Prefetch(key);
-    PrefetchPawnEntry(pawnKey);
+void PrefetchEvaluation(const Evaluator& e, uint64_t key, uint64_t pawnKey) {
+    e.caches->evaluations.Prefetch(key, e.cachePart);
+    e.caches->pawns.Prefetch(pawnKey, e.cachePart);
 }
 
 int EvaluateWithoutCaches(const Position* p, Evaluator& e) { return Evaluation<false>(p, e); }
@@ -132,8 +114,7 @@ void GamePhase(const Position* p, Evaluator* e) {
     e->pawnSquare[Black][D7] -= 160;
     e->pawnSquare[Black][E7] -= 160;
 
-    ClearPawnHash();
-    evalCache.Clear();
+    if (e->caches) e->caches->Clear();
 
     e->phase = PhaseMiddlegame;
     if (total >= 38) {
@@ -144,18 +125,3 @@ void GamePhase(const Position* p, Evaluator* e) {
     Print(2, "GamePhase: %s\n", PhaseName[e->phase]);
     e->positionalMargin = 2000;
 }
-
-int AllocateEvalCache(int bits) {
-    const int allocated = evalCache.Allocate(bits);
-    evalCache.Split(1, MinPartBits, MaxPartBits);
-    return allocated;
-}
-
-void ReleaseEvalCache() { evalCache.Release(); }
-
-void SplitEvalCaches(int threads) {
-    evalCache.Split(threads, MinPartBits, MaxPartBits);
-    SplitPawnHash(threads);
-}
-
-void UseEvalCacheParts(int thread) { cachePart = thread; }

@@ -3,39 +3,23 @@
 #pragma once
 
 #include "board/position.h"
-#include "base/shared.h"
 #include "eval/evaluator.h"
 
 // Revision identification of the evaluation, shown in the banner.
 extern const char ScoreVersion[];
 
-// Evaluation-cache statistics of the current search.
-extern Counter evalHits, evalProbes;
-
 // Static value from White's point of view, a multiple of 16, with e's set-up
-// (e's positional margin adapts to it).
+// and through e's caches (e's positional margin adapts to it).
 int Evaluate(const Position* p, Evaluator& e);
-// Asks the processor to bring the evaluation cache slot of key and the pawn
-// hash slot of pawnKey closer.
-void PrefetchEvaluation(uint64_t key, uint64_t pawnKey);
+// Asks the processor to bring the slots of key in e's evaluation cache and
+// of pawnKey in its pawn hash closer.
+void PrefetchEvaluation(const Evaluator& e, uint64_t key, uint64_t pawnKey);
 // The same value computed without probing or storing either cache.
 int EvaluateWithoutCaches(const Position* p, Evaluator& e);
 // Sets e up for a search of p (game phase, pawn square values, a fresh
-// positional margin) and empties both caches; runs before the search
-// threads start.
+// positional margin) and empties e's caches, if it has them; runs before
+// the search threads start.
 void GamePhase(const Position* p, Evaluator* e);
-// Allocates the evaluation cache with 2^bits entries (fewer when memory is
-// short); returns the exponent in use.
-int AllocateEvalCache(int bits);
-// Gives the table back (at the end of the process).
-void ReleaseEvalCache();
-// Divides the evaluation cache and the pawn hash into a part for each of
-// threads search threads (as many as their sizes allow; threads beyond
-// share them). Runs before GamePhase empties the parts in use.
-void SplitEvalCaches(int threads);
-// The calling thread, search thread number thread (the master is 0),
-// evaluates in its own parts of both caches from now on.
-void UseEvalCacheParts(int thread);
 
 // The last steps of an evaluation, on the raw sum s:
 // four fifths of s (toward zero) in bishop endings with bishops of opposite colours;

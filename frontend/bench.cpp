@@ -47,7 +47,6 @@ void HandleBench(Engine& engine, char*) {
     TbInitialize("");
     LoadSyzygy("");
     BenchCount count = SearchSignature();
-    AllocateHashTables(engine);
     TbInitialize(engine.tbPath);
     if (!engine.syzygyPath.empty()) LoadSyzygy(engine.syzygyPath);
     SendTotal(count);

@@ -9,14 +9,11 @@
 #include "base/text.h"
 #include "base/version.h"
 #include "book/polyglot.h"
-#include "eval/pawns.h"
-#include "eval/score.h"
 #include "frontend/options.h"
 #include "base/output.h"
 #include "frontend/engine.h"
 #include "records/inputfile.h"
 #include "search/timecontrol.h"
-#include "search/transposition.h"
 #include "tablebase/probe.h"
 #include "tablebase/syzygy.h"
 
@@ -221,9 +218,8 @@ void ResizeHash(Engine& engine, int megabytes) {
     const HashSizes& after = engine.hash;
     if (before.tt == after.tt && before.pawn == after.pawn && before.eval == after.eval) return;
     // The old tables go first, so that old and new never need room at once.
-    ReleaseTransTable();
-    ReleasePawnHash();
-    ReleaseEvalCache();
+    engine.searcher.transTable.Release();
+    engine.searcher.evalCaches.Release();
     AllocateHashTables(engine);
 }
 
@@ -250,19 +246,11 @@ void AllocateHashTables(Engine& engine) {
         Print(0, "Cannot allocate %lld k of hashtables, trying %lld k.\n", wanted / 1024,
               HashTableBytes(sizes) / 1024);
     }
-    static bool releaseAtExit = false;
-    if (!releaseAtExit) {
-        atexit([] {
-            ReleaseTransTable();
-            ReleasePawnHash();
-            ReleaseEvalCache();
-        });
-        releaseAtExit = true;
-    }
     // The sizes shown are those in use: a table that did not fit is smaller.
-    sizes.tt = AllocateTransTable(sizes.tt);
-    sizes.pawn = AllocatePawnHash(sizes.pawn);
-    sizes.eval = AllocateEvalCache(sizes.eval);
+    Searcher& searcher = engine.searcher;
+    sizes.tt = searcher.transTable.Allocate(sizes.tt);
+    sizes.pawn = searcher.evalCaches.AllocatePawnHash(sizes.pawn);
+    sizes.eval = searcher.evalCaches.AllocateEvalCache(sizes.eval);
     Print(0, "Hashtable sizes: %lld k, %lld k, %lld k\n", (TransEntryBytes << sizes.tt) / 1024,
           (PawnEntryBytes << sizes.pawn) / 1024, (EvalEntryBytes << sizes.eval) / 1024);
 }

@@ -6,7 +6,7 @@ Engine::Engine() : game(NewPosition(InitialFen)) {}
 
 Engine::~Engine() { FreePosition(game); }
 
-SearchRequest Engine::NewSearchRequest(int mode) const {
+SearchRequest Engine::NewSearchRequest(int mode) {
     SearchRequest request;
     request.mode = mode;
     request.limits = limits;
@@ -15,6 +15,7 @@ SearchRequest Engine::NewSearchRequest(int mode) const {
     request.threads = threads;
     request.reporter = reporter;
     request.input = input;
+    request.searcher = &searcher;
     return request;
 }
 

@@ -16,6 +16,7 @@
 #include "frontend/xboard.h"
 #include "records/pgnwrite.h"
 #include "search/request.h"
+#include "search/searcher.h"
 #include "strength/strength.h"
 
 constexpr int StateInput = 0;
@@ -66,7 +67,10 @@ struct Engine {
     int lines = 1;
     bool post = false;
     StrengthSetting strength;
+    // The hash tables (sized by hash) and the helper threads of the
+    // engine's searches.
     HashSizes hash;
+    Searcher searcher;
     char tbPath[1024] = "TB";
     // The Syzygy tables' directories, separated by ':'; empty for none.
     std::string syzygyPath;
@@ -105,8 +109,8 @@ struct Engine {
     LineReader reader;
     PendingLine pending;
 
-    // A request for a search in mode with the settings above.
-    SearchRequest NewSearchRequest(int mode) const;
+    // A request for a search in mode with the settings and tables above.
+    SearchRequest NewSearchRequest(int mode);
     // The engine and its opponent by the colours they play, for saved games.
     GamePlayers Players() const;
     // The game becomes p (the engine's own now).

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     // than the processors it may have (30 threads on 15 took 1.17× the time
     // of 15, 45 threads up to 2.2×).
     const int processors = UsableProcessors();
-    LimitSearchThreads(processors);
+    engine.searcher.threadLimit = processors;
     if (engine.threads > processors) Print(0, "    Threads: %d, the processors Kiv may run on here.\n\n", processors);
     AllocateHashTables(engine);
     TbInitialize(engine.tbPath);

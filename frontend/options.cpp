@@ -13,7 +13,6 @@
 #include "frontend/config.h"
 #include "frontend/engine.h"
 #include "search/request.h"
-#include "search/transposition.h"
 #include "strength/strength.h"
 #include "tablebase/syzygy.h"
 
@@ -53,8 +52,8 @@ const char* SetChess960(Engine& engine, int on, const char*) {
     return nullptr;
 }
 
-const char* ClearHash(Engine&, int, const char*) {
-    ClearTransTable();
+const char* ClearHash(Engine& engine, int, const char*) {
+    engine.searcher.transTable.Clear();
     return nullptr;
 }
 

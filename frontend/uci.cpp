@@ -337,7 +337,7 @@ int PonderReply(UciSession& s, int move, int searchReply) {
     MakeMove(p, move);
     if (!IsLegal(p, reply)) {
         UnmakeMove(p, move);
-        reply = TableReply(p, move);
+        reply = TableReply(s.engine.searcher.transTable, p, move);
         MakeMove(p, move);
     }
     if (!IsLegal(p, reply)) reply = 0;

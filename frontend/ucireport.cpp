@@ -10,7 +10,6 @@
 #include "board/notation.h"
 #include "frontend/thinking.h"
 #include "search/scores.h"
-#include "search/transposition.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ void UciReport::Line(const ThinkingLine& l) const {
     if (l.bound == BoundLower) line.Add(" lowerbound");
     if (l.bound == BoundUpper) line.Add(" upperbound");
     line.Add(" nodes %lld nps %lld time %lld hashfull %d tbhits %lld", l.nodes, NodesPerSecond(l.nodes, l.time),
-             Milliseconds(l.time), TransTablePermill(), l.tbHits);
+             Milliseconds(l.time), l.hashPermill, l.tbHits);
     // A last move that leaves its own king in check is not part of the line.
     int length = l.pvEndsIllegal ? l.pvLength - 1 : l.pvLength;
     if (length > 0) line.Add(" pv");

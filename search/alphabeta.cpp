@@ -85,7 +85,7 @@ bool PathFinishedElsewhere(SearchData* sd) {
         const PathNode& node = sd->path[ply];
         if (node.depth < 2 * OnePly) continue;
         int score = 0;
-        int bound = SharedResultTT(node.depth, node.key, ply, &score);
+        int bound = sd->transTable->SharedResult(node.depth, node.key, ply, &score);
         if (Settles(bound, score, node.alpha, node.beta)) {
             sd->unwindPly = ply;
             sd->unwindScore = score;
@@ -100,7 +100,7 @@ bool PathFinishedElsewhere(SearchData* sd) {
 void StoreTableAnswer(SearchData* sd, int depth, const TableAnswer& answer, bool threat) {
     const int s = answer.score;
     const int alpha = answer.bound == TableUpper ? s : s - 1, beta = answer.bound == TableLower ? s : s + 1;
-    StoreTT(depth, sd->position->HashKey, alpha, beta, 0, s, threat, sd->ply);
+    sd->transTable->Store(depth, sd->position->HashKey, alpha, beta, 0, s, threat, sd->ply);
 }
 
 constexpr int TransBoundOf(TableBound bound) {
@@ -195,7 +195,7 @@ int CheckExtension(SearchData* sd) {
 void StoreResult(SearchData* sd, int depth, int move, int score, int alpha, int beta, bool threat) {
     const Position* p = sd->position;
     if (move && MoveIsQuiet(move) && score > alpha) AddHistory(sd, p->ToMove, move, depth);
-    StoreTT(depth, p->HashKey, alpha, beta, move, score, threat, sd->ply);
+    sd->transTable->Store(depth, p->HashKey, alpha, beta, move, score, threat, sd->ply);
 }
 
 int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool exclusive) {
@@ -211,7 +211,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         int bestMove = 0;
         bool marked = false;
         ~Leave() {
-            if (marked) ReleaseTT(depth, sd->position->HashKey);
+            if (marked) sd->transTable->Unmark(depth, sd->position->HashKey);
             if (pv) sd->plyBestMove[sd->ply] = bestMove;
             LeavePly(sd);
         }
@@ -241,7 +241,8 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     sd->counts[TransProbeCount]++;
     bool threat = false;
     int score;
-    switch (ProbeTT(depth, p->HashKey, sd->ply, exclusive, &st->hashMove, &threat, &score, &leave.marked)) {
+    TransTable& transTable = *sd->transTable;
+    switch (transTable.Probe(depth, p->HashKey, sd->ply, exclusive, &st->hashMove, &threat, &score, &leave.marked)) {
         case TransExact:
             sd->counts[TransHitCount]++;
             return score;
@@ -265,7 +266,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         default:
             return BusyScore;
     }
-    if (!leave.marked) leave.marked = MarkTT(depth, p->HashKey);
+    if (!leave.marked) leave.marked = transTable.Mark(depth, p->HashKey);
 
     // A table's answer settles the node when its bound allows; otherwise
     // the search goes on, and its result is kept within the bound.
@@ -409,9 +410,9 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
         // The child's first memory access, fetched while the move is made.
         uint64_t childKey = KeyAfter(p, move);
         if (newDepth < 0)
-            PrefetchEvaluation(childKey, PawnKeyAfter(p, move));
+            PrefetchEvaluation(sd->eval, childKey, PawnKeyAfter(p, move));
         else
-            PrefetchTT(childKey);
+            sd->transTable->Prefetch(childKey);
         MakeMove(p, move);
         if (InCheck(p, side)) {
             UnmakeMove(p, move);

@@ -39,7 +39,3 @@ struct SearchControl {
     // The nodes of both searches that the threads have flushed so far.
     long long Nodes() const { return totals[FullNodeCount] + totals[QuiesceNodeCount]; }
 };
-
-// The master's nodes between two looks at the input, measured by the last
-// search that ran long enough (0 before: every flush of the counts).
-extern Shared<int> pollInterval;

@@ -12,26 +12,22 @@
 #include "board/movegen.h"
 #include "eval/score.h"
 #include "base/output.h"
-#include "search/control.h"
 #include "search/finished.h"
 #include "search/rootmoves.h"
 #include "search/running.h"
 #include "search/search.h"
-#include "search/transposition.h"
+#include "search/searcher.h"
 #include "tablebase/lookup.h"
 #include "tablebase/probe.h"
 #include "tablebase/syzygy.h"
 
 namespace {
 
-std::thread* helperThreads = nullptr;
-int helperCount = 0;
-int threadLimit = 0;
-
 // The threads a search of request runs: as many as it asks, but no more
-// than the limit.
+// than its searcher's limit.
 int SearchThreads(const SearchRequest& request) {
-    return threadLimit > 0 ? std::min(request.threads, threadLimit) : request.threads;
+    const int limit = request.searcher->threadLimit;
+    return limit > 0 ? std::min(request.threads, limit) : request.threads;
 }
 
 // How long to sleep between two looks at the input while a search waits.
@@ -64,8 +60,6 @@ int UsableProcessors() {
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
     return std::max(1u, std::thread::hardware_concurrency());
 }
-
-void LimitSearchThreads(int threads) { threadLimit = threads; }
 
 SearchResult Think(const Position* position, const SearchRequest& request) {
     // No table loaded while the search runs: a path set meanwhile waits.
@@ -100,16 +94,16 @@ SearchResult Think(const Position* position, const SearchRequest& request) {
         return std::move(run.result);
     }
 
+    Searcher& searcher = *request.searcher;
     run.result.lines.resize(SearchLines(run.request, count));
-    SplitEvalCaches(SearchThreads(run.request));
+    searcher.evalCaches.Split(SearchThreads(run.request));
     GamePhase(p, &run.evaluation);
-    tableAge = (tableAge + 1) % 64;
+    searcher.transTable.NewSearch();
     if (request.reporter) request.reporter->Started();
     StartHelpers(p, run);
 
     Counter::UseSlot(0);
-    UseEvalCacheParts(0);
-    SearchData* sd = NewSearchData(p, &run.control, run.evaluation);
+    SearchData* sd = NewSearchData(p, &run.control, run.evaluation, &searcher.transTable);
     sd->isMaster = true;
     sd->run = &run;
     run.master = sd;
@@ -126,49 +120,51 @@ SearchResult Think(const Position* position, const SearchRequest& request) {
 }
 
 void StartHelpers(const Position* p, RunningSearch& run) {
-    if (helperThreads) StopHelpers(run);
+    Searcher& searcher = *run.request.searcher;
+    if (searcher.helperThreads) StopHelpers(run);
     const int threads = SearchThreads(run.request);
     if (threads < 2) return;
     int wanted = threads - 1;
-    helperThreads = new (std::nothrow) std::thread[wanted];
-    if (!helperThreads) {
+    searcher.helperThreads = new (std::nothrow) std::thread[wanted];
+    if (!searcher.helperThreads) {
         Print(0, "Cannot allocate memory for helpers.\n");
         Print(0, "Will try to search sequential.\n");
         return;
     }
-    helperCount = 0;
+    int& started = searcher.helperCount;
+    started = 0;
     // Before the first helper starts, so that every thread sees the marks.
-    ShareTable(true);
+    searcher.transTable.Share(true);
     for (int i = 0; i < wanted; i++) {
-        SearchData* sd = NewSearchData(CopyPosition(p), &run.control, run.evaluation);
+        SearchData* sd = NewSearchData(CopyPosition(p), &run.control, run.evaluation, &searcher.transTable);
         sd->run = &run;
+        // Helper k counts in slot k and evaluates in part k of the caches:
+        // helpers are new threads at every search, and slots handed out in
+        // turn would come round to another search thread's.
+        const int slot = started + 1;
+        sd->eval.cachePart = slot;
         try {
-            // Helper k counts in slot k: helpers are new threads at every
-            // search, and slots handed out in turn would come round to
-            // another search thread's.
-            helperThreads[helperCount] = std::thread(
-                [sd](int slot) {
-                    Counter::UseSlot(slot);
-                    UseEvalCacheParts(slot);
-                    RootSearch(sd);
-                },
-                helperCount + 1);
-            helperCount++;
+            searcher.helperThreads[started] = std::thread([sd, slot] {
+                Counter::UseSlot(slot);
+                RootSearch(sd);
+            });
+            started++;
         } catch (const std::system_error&) {
             // No thread for this helper: the others search without it.
             FreePosition(sd->position);
             FreeSearchData(sd);
         }
     }
-    if (!helperCount) ShareTable(false);
+    if (!started) searcher.transTable.Share(false);
 }
 
 void StopHelpers(RunningSearch& run) {
-    if (!helperThreads) return;
+    Searcher& searcher = *run.request.searcher;
+    if (!searcher.helperThreads) return;
     run.Stop();
-    for (int i = 0; i < helperCount; i++) helperThreads[i].join();
-    ShareTable(false);
-    delete[] helperThreads;
-    helperThreads = nullptr;
-    helperCount = 0;
+    for (int i = 0; i < searcher.helperCount; i++) searcher.helperThreads[i].join();
+    searcher.transTable.Share(false);
+    delete[] searcher.helperThreads;
+    searcher.helperThreads = nullptr;
+    searcher.helperCount = 0;
 }

@@ -4,19 +4,16 @@
 #include "board/position.h"
 #include "search/request.h"
 
-// Searches p (left as it was) as request asks, on request.threads threads:
-// the best move (0 without a legal move; the only one, unsearched, outside
-// analysis), the lines and the statistics.
+// Searches p (left as it was) as request asks, on request.threads threads
+// and with request.searcher's tables: the best move (0 without a legal
+// move; the only one, unsearched, outside analysis), the lines and the
+// statistics.
 SearchResult Think(const Position* p, const SearchRequest& request);
 // Starts the helper threads of run (as many as its request asks, less
-// one) on copies of p.
+// one, no more than its searcher allows) on copies of p.
 void StartHelpers(const Position* p, RunningSearch& run);
 // Stops run and joins its helper threads, if any run.
 void StopHelpers(RunningSearch& run);
 
 // The processors this process may run on.
 int UsableProcessors();
-// A search runs at most this many threads, whatever its request asks (0: no
-// limit, the default). Threads beyond the processors they get only make the
-// search slower: each adds to the tree, none adds processor time.
-void LimitSearchThreads(int threads);

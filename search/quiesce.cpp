@@ -43,7 +43,7 @@ int Quiesce(SearchData* sd, int alpha, int beta) {
     int working = alpha > standPat ? alpha : standPat;
     int side = p->ToMove;
     while (int move = NextCapture(sd, alpha)) {
-        PrefetchEvaluation(KeyAfter(p, move), PawnKeyAfter(p, move));
+        PrefetchEvaluation(sd->eval, KeyAfter(p, move), PawnKeyAfter(p, move));
         MakeMove(p, move);
         if (InCheck(p, side)) {
             UnmakeMove(p, move);

@@ -42,6 +42,7 @@ struct ThinkingLine {
     // search finds one line only (the request's lines).
     int line;
     long long tbHits;  // tablebase probes that found a value, so far
+    int hashPermill;   // thousandths of the transposition table this search wrote, judged from a sample
 };
 
 // The figures a search leaves when it ends.

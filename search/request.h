@@ -26,10 +26,8 @@ struct SearchLimits {
     // a stop from the front end (go infinite; go ponder until ponderhit).
     bool infinite = false;
     // No iteration begins once the search has searched this many nodes, so
-    // that its lines are those of whole iterations (a weaker level's budget),
-    // but the first leastIterations iterations always run.
+    // that its lines are those of whole iterations (a weaker level's budget).
     long long iterationNodes = 0;
-    int leastIterations = 0;
     // The engine's own timed search answers no sooner than this share of
     // its target time after it began (or after a ponder hit): the time the
     // search leaves of it is waited out, reading input. 0: no wait.
@@ -40,6 +38,7 @@ struct SearchLimits {
 constexpr int MaxSearchLines = 256;
 
 struct RunningSearch;
+struct Searcher;
 // The front end's look at its input during a search, on the master search
 // thread.
 class SearchInput {
@@ -78,6 +77,8 @@ struct SearchRequest {
     // Null: the search reports nothing, reads no input.
     const SearchReporter* reporter = nullptr;
     SearchInput* input = nullptr;
+    // The tables and threads the search uses (the engine's); Think needs one.
+    Searcher* searcher = nullptr;
 };
 
 struct SearchResult {

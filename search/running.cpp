@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/clock.h"
-#include "search/control.h"
+#include "search/searcher.h"
 #include "search/scores.h"
 #include "search/searchdata.h"
 
@@ -32,7 +32,9 @@ int AskInput(RunningSearch& s, long long now) {
 }  // namespace
 
 RunningSearch::RunningSearch(const SearchRequest& r, int side, long long start)
-    : request(r), time(r, side, start), searchStart(start), currentTime(start) {}
+    : request(r), time(r, side, start), searchStart(start), currentTime(start) {
+    evaluation.caches = &r.searcher->evalCaches;
+}
 
 int RunningSearch::ShownScore(int score) const {
     return tables.inTables && !IsMateScore(score) ? tables.score : score;
@@ -54,7 +56,7 @@ int PollSearch(RunningSearch& s) {
     // Thinking lines of a timed search are shown once it has run a second.
     if (now > s.searchStart + 1000) s.showThinking = true;
     if (inputDue || now >= s.nextInputCheck) {
-        s.nextPoll = total + pollInterval;
+        s.nextPoll = total + s.request.searcher->pollInterval;
         s.nextInputCheck = now + InputCheckInterval;
         int answer = AskInput(s, now);
         if (answer >= 0) return answer;

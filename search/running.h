@@ -13,8 +13,8 @@
 struct SearchData;
 
 struct RunningSearch {
-    // Begins the search of the request for side to move at start (its
-    // time budget is taken and printed here).
+    // Begins the search of the request (which names its searcher) for side
+    // to move at start (its time budget is taken and printed here).
     RunningSearch(const SearchRequest& request, int side, long long start);
 
     const SearchRequest& request;
@@ -34,7 +34,8 @@ struct RunningSearch {
     // The score to report for a line: the tables' result, unless the search
     // found a mate.
     int ShownScore(int score) const;
-    // The evaluation set up for the root; every thread starts from a copy.
+    // The evaluation set up for the root (with the searcher's caches); every
+    // thread starts from a copy.
     Evaluator evaluation;
     // The words the search's threads share.
     SearchControl control;
@@ -70,7 +71,7 @@ struct RunningSearch {
 // The poll of the master search thread at every full-width node: 1 when the
 // search must stop now. It reads the clock every few hundred of the master's
 // nodes and then asks the time manager; it asks the request's input every
-// pollInterval nodes, and at least every few milliseconds.
+// poll interval of its searcher, and at least every few milliseconds.
 int PollSearch(RunningSearch& search);
 // The request's input asked at once, as PollSearch asks it, for a search
 // that waits without searching: 1 to stop, 0 to go on, -1 left to the time.

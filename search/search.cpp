@@ -6,8 +6,6 @@
 #include "board/makemove.h"
 #include "board/notation.h"
 #include "board/status.h"
-#include "eval/pawns.h"
-#include "eval/score.h"
 #include "search/alphabeta.h"
 #include "search/finished.h"
 #include "search/movepick.h"
@@ -16,7 +14,7 @@
 #include "search/rootmoves.h"
 #include "search/running.h"
 #include "search/scores.h"
-#include "search/transposition.h"
+#include "search/searcher.h"
 #include "tablebase/probe.h"
 
 const char SearchVersion[] = "search.cpp 0.8.7b";
@@ -31,11 +29,11 @@ constexpr int WideningStep = 1500;
 unsigned Elapsed(const RunningSearch& run) { return static_cast<unsigned>((ReadMilliseconds() - run.searchStart) / 10); }
 
 // Follows the table's moves from p; step 1 is the reply to the root move.
-void ExtendPV(Position* p, int step, PrincipalVariation& pv) {
+void ExtendPV(TransTable& table, Position* p, int step, PrincipalVariation& pv) {
     if (pv.length >= MaxPvLength || !HistoryHasRoom(p)) return;
     int move = 0, score;
     bool threat;
-    if (ProbeTT(0, p->HashKey, step, false, &move, &threat, &score) > TransUpper) return;
+    if (table.Probe(0, p->HashKey, step, false, &move, &threat, &score) > TransUpper) return;
     if (Repetitions(p, true) >= 2 || !MoveIsValid(p, move)) return;
     pv.moves[pv.length++] = move;
     if (!LegalAfterMake(p, move)) {
@@ -43,16 +41,16 @@ void ExtendPV(Position* p, int step, PrincipalVariation& pv) {
         return;
     }
     MakeMove(p, move);
-    ExtendPV(p, step + 1, pv);
+    ExtendPV(table, p, step + 1, pv);
     UnmakeMove(p, move);
 }
 
-void BuildLine(Position* p, int rootMove, PrincipalVariation& pv) {
+void BuildLine(TransTable& table, Position* p, int rootMove, PrincipalVariation& pv) {
     pv.moves[0] = rootMove;
     pv.length = 1;
     pv.endsIllegal = false;
     MakeMove(p, rootMove);
-    ExtendPV(p, 1, pv);
+    ExtendPV(table, p, 1, pv);
     UnmakeMove(p, rootMove);
 }
 
@@ -66,7 +64,7 @@ void TakePonderMove(const PrincipalVariation& pv, int* ponderMove) {
 // from the table, its score, and for the best line the move to ponder on.
 void RecordLine(RunningSearch& run, Position* p, int line, int move, int score, int depth) {
     PrincipalVariation& pv = run.result.lines[line];
-    BuildLine(p, move, pv);
+    BuildLine(run.request.searcher->transTable, p, move, pv);
     if (line == 0) TakePonderMove(pv, &run.result.ponderMove);
     pv.score = run.ShownScore(score);
     pv.depth = depth;
@@ -110,22 +108,23 @@ SearchStatistics Statistics(const RunningSearch& run) {
     for (int k = 0; k < 7; k++) s.extensions[k] = control.totals[kinds[k]];
     s.transHits = control.totals[TransHitCount];
     s.transProbes = control.totals[TransProbeCount];
-    s.pawnHits = pawnHits;
-    s.pawnProbes = pawnProbes;
-    s.evalHits = evalHits;
-    s.evalProbes = evalProbes;
+    const Searcher& searcher = *run.request.searcher;
+    s.pawnHits = searcher.evalCaches.pawns.hits;
+    s.pawnProbes = searcher.evalCaches.pawns.probes;
+    s.evalHits = searcher.evalCaches.evaluations.hits;
+    s.evalProbes = searcher.evalCaches.evaluations.probes;
     s.tbHits = control.tables.hits;
     s.tbProbes = control.tables.probes;
-    s.transEntries = TransTableEntries();
-    s.transUsed = TransTableUsed();
+    s.transEntries = searcher.transTable.Entries();
+    s.transUsed = searcher.transTable.Used();
     return s;
 }
 
 }  // namespace
 
-int TableReply(Position* p, int rootMove) {
+int TableReply(TransTable& table, Position* p, int rootMove) {
     PrincipalVariation pv;
-    BuildLine(p, rootMove, pv);
+    BuildLine(table, p, rootMove, pv);
     int reply = 0;
     TakePonderMove(pv, &reply);
     return reply;
@@ -152,13 +151,15 @@ int RootSearch(SearchData* sd) {
     const int side = p->ToMove;
     sd->ply = 0;
     SearchControl& control = run.control;
+    Searcher& searcher = *request.searcher;
     // Only the master resets what all threads share; it starts last.
     if (master) {
         run.nextPoll = 0;
-        pawnHits = 0;
-        pawnProbes = 0;
-        evalHits = 0;
-        evalProbes = 0;
+        EvalCaches& caches = searcher.evalCaches;
+        caches.pawns.hits = 0;
+        caches.pawns.probes = 0;
+        caches.evaluations.hits = 0;
+        caches.evaluations.probes = 0;
         run.showThinking = time.Mode() == ModeAnalyze || (request.reporter && request.reporter->linesFromStart);
     }
     const SearchReporter* reporter = master ? request.reporter : nullptr;
@@ -179,7 +180,7 @@ int RootSearch(SearchData* sd) {
         // The line's node count includes what this thread has not yet added to the totals.
         FlushCounts(sd);
         reporter->Line({root, depth, run.ShownScore(score), bound, Elapsed(run), control.Nodes(), pv, length, endsIllegal,
-                        sd->selDepth, lines > 1 ? line + 1 : 0, control.tables.hits});
+                        sd->selDepth, lines > 1 ? line + 1 : 0, control.tables.hits, searcher.transTable.Permill()});
     };
     auto reportLine = [&](int line, int depth, int score) {
         const PrincipalVariation& pv = records[line];
@@ -328,12 +329,9 @@ int RootSearch(SearchData* sd) {
             run.currentTime = now;
             if (n > 3) {
                 double seconds = (now - run.searchStart) / 1000.0;
-                pollInterval = seconds > 0 ? static_cast<int>(control.Nodes() / seconds * 0.1) : 1000;
+                searcher.pollInterval = seconds > 0 ? static_cast<int>(control.Nodes() / seconds * 0.1) : 1000;
             }
         }
-        // A budget is weighed against the exact count: the totals lag by
-        // up to 1024 nodes a thread unless a line was just reported.
-        if (request.limits.iterationNodes > 0) FlushCounts(sd);
         if (time.LimitReached(n, control.Nodes())) break;
         // The master's time rules end the helpers' search too.
         if (master && !time.StartIteration(n, now, iterationStart, smooth)) {

@@ -12,8 +12,8 @@ extern const char SearchVersion[];
 // the lines and the move to ponder on in the run's result and applies the
 // time rules; a helper releases its position and sd at the end.
 int RootSearch(SearchData* sd);
-// The reply to rootMove in p that the transposition table's line after it
-// expects, 0 when none (p is left as it was).
-int TableReply(Position* p, int rootMove);
+// The reply to rootMove in p that the line of table after it expects, 0 when
+// none (p is left as it was).
+int TableReply(TransTable& table, Position* p, int rootMove);
 // Orders the moves after the first by descending node count.
 void SortRootMoves(int count, int* moves, long long* counts);

@@ -21,7 +21,7 @@ T* Allocate(size_t count, const char* message) {
 
 }  // namespace
 
-SearchData* NewSearchData(Position* p, SearchControl* control, const Evaluator& eval) {
+SearchData* NewSearchData(Position* p, SearchControl* control, const Evaluator& eval, TransTable* transTable) {
     auto* sd = Allocate<SearchData>(1, "Cannot allocate SearchData.\n");
     sd->statusStack = Allocate<SearchStatus>(MaxPly, "Cannot allocate SearchStatus.\n");
     sd->killerStack = Allocate<KillerEntry>(MaxPly, "Cannot allocate KillerEntry.\n");
@@ -32,6 +32,7 @@ SearchData* NewSearchData(Position* p, SearchControl* control, const Evaluator& 
     sd->killers = sd->killerStack;
     sd->unwindPly = MaxPly;
     sd->control = control;
+    sd->transTable = transTable;
     sd->eval = eval;
     return sd;
 }

@@ -5,6 +5,7 @@
 #include "board/position.h"
 #include "eval/evaluator.h"
 #include "search/control.h"
+#include "search/transposition.h"
 
 // Ply stacks: a node at ply 63 or deeper returns at once, so entries
 // 0..63 are the most a search touches.
@@ -81,16 +82,18 @@ struct SearchData {
     long long counts[SearchCounterKinds];
     long long flushedCounts[SearchCounterKinds];
     int unflushedNodes;
-    // The words this thread shares with the others of its search.
+    // The words this thread shares with the others of its search, and the
+    // table they all share.
     SearchControl* control;
-    // This thread's evaluation set-up and margin.
+    TransTable* transTable;
+    // This thread's evaluation: the set-up, its margin, its part of the caches.
     Evaluator eval;
     RunningSearch* run;  // the search this thread works for (null outside one)
 };
 
-// A zeroed record over p for a thread of the search that control and eval
-// (copied) belong to; ends the program if memory runs out.
-SearchData* NewSearchData(Position* p, SearchControl* control, const Evaluator& eval);
+// A zeroed record over p for a thread of the search that control, eval
+// (copied) and transTable belong to; ends the program if memory runs out.
+SearchData* NewSearchData(Position* p, SearchControl* control, const Evaluator& eval, TransTable* transTable);
 // Releases the record with its stacks and heaps (not the position).
 void FreeSearchData(SearchData* sd);
 

@@ -2,19 +2,17 @@
 
 #include "base/clock.h"
 #include "board/position.h"
-#include "eval/pawns.h"
 #include "eval/recognizers.h"
-#include "eval/score.h"
 #include "search/driver.h"
-#include "search/transposition.h"
 
-SearchStatistics SearchToDepth(const char* fen, int iterations, int threads, double* seconds) {
+SearchStatistics SearchToDepth(Searcher& searcher, const char* fen, int iterations, int threads, double* seconds) {
     SearchRequest request;
     request.threads = threads;
     request.clock.SetFixedTime(1000000000);
     request.limits.depth = iterations;
-    AllocateTransTable(22);
-    tableAge = 0;
+    request.searcher = &searcher;
+    searcher.transTable.Allocate(22);
+    searcher.transTable.age = 0;
     Position* p = NewPosition(fen);
     long long start = ReadMilliseconds();
     const SearchStatistics statistics = Think(p, request).statistics;
@@ -25,12 +23,13 @@ SearchStatistics SearchToDepth(const char* fen, int iterations, int threads, dou
 
 long long SignatureNodes(int depth, const std::function<void(long long nodes, double seconds, const char* fen)>& each) {
     InitRecognizers();
-    AllocatePawnHash(15);
-    AllocateEvalCache(15);
+    Searcher searcher;
+    searcher.evalCaches.AllocatePawnHash(15);
+    searcher.evalCaches.AllocateEvalCache(15);
     long long total = 0;
     for (const char* fen : SignaturePositions) {
         double seconds = 0;
-        long long nodes = SearchToDepth(fen, depth, 1, &seconds).nodes;
+        long long nodes = SearchToDepth(searcher, fen, depth, 1, &seconds).nodes;
         if (each) each(nodes, seconds, fen);
         total += nodes;
     }

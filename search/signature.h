@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "search/report.h"
+#include "search/searcher.h"
 
 inline constexpr const char* SignaturePositions[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",
@@ -26,13 +27,15 @@ inline constexpr const char* SignaturePositions[] = {
 constexpr int SignatureDepth = 8;
 constexpr long long BenchSignature = 3077309;
 
-// A search of fen to a fixed iteration on a fresh table of 2^22 entries on
-// the given threads; its statistics (nodes, table hits...), and its time in
-// seconds when asked. The transposition table stays at that size.
-SearchStatistics SearchToDepth(const char* fen, int iterations, int threads, double* seconds = nullptr);
+// A search of fen to a fixed iteration with searcher's evaluation caches and
+// a fresh transposition table of 2^22 entries on the given threads; its
+// statistics (nodes, table hits...), and its time in seconds when asked.
+// The searcher's table stays at that size.
+SearchStatistics SearchToDepth(Searcher& searcher, const char* fen, int iterations, int threads,
+                               double* seconds = nullptr);
 
-// The signature at depth: the recognizers in, the evaluation caches at the
-// program's default size (their hits decide how the search's positional
-// margin moves), one thread; each position's count and its time in seconds
-// go to each when given. The tables stay at those sizes.
+// The signature at depth: the recognizers in, tables of its own with the
+// evaluation caches at the program's default size (their hits decide how
+// the search's positional margin moves), one thread; each position's count
+// and its time in seconds go to each when given.
 long long SignatureNodes(int depth, const std::function<void(long long nodes, double seconds, const char* fen)>& each = {});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/caches.h"
 #include "eval/pawns.h"
 #include "eval/score.h"
 #include "eval_fixtures.h"
@@ -18,21 +19,27 @@ namespace {
 
 constexpr const char* Initial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
+// Caches at the program's default sizes, and an evaluation with them.
 class Evaluation : public testing::Test {
 protected:
-    void SetUp() override { verbosity = 0; }
-    Evaluator e;
+    void SetUp() override {
+        verbosity = 0;
+        caches.AllocatePawnHash(15);
+        caches.AllocateEvalCache(15);
+    }
+    EvalCaches caches;
+    Evaluator e{.caches = &caches};
 };
 
 TEST_F(Evaluation, InitialPositionIsZeroThenAnsweredFromTheCache) {
     PositionPtr p = MakePosition(Initial);
     GamePhase(p.get(), &e);
-    const int probes = evalProbes, hits = evalHits;
+    const int probes = caches.evaluations.probes, hits = caches.evaluations.hits;
     EXPECT_EQ(Evaluate(p.get(), e), 0);
-    EXPECT_EQ(evalHits, hits);
+    EXPECT_EQ(caches.evaluations.hits, hits);
     EXPECT_EQ(Evaluate(p.get(), e), 0);
-    EXPECT_EQ(evalHits, hits + 1);
-    EXPECT_EQ(evalProbes, probes + 2);
+    EXPECT_EQ(caches.evaluations.hits, hits + 1);
+    EXPECT_EQ(caches.evaluations.probes, probes + 2);
 }
 
 TEST_F(Evaluation, WholeValuesOfSmallPositions) {
@@ -163,12 +170,12 @@ TEST_F(Evaluation, GamePhaseFillsPawnSquareValues) {
 // mostly asked for keys it does not hold) and a roomy one.
 TEST_F(Evaluation, CachesAreTransparent) {
     for (int bits : {1, 12}) {
-        AllocateEvalCache(bits);
-        AllocatePawnHash(bits);
+        caches.AllocateEvalCache(bits);
+        caches.AllocatePawnHash(bits);
         PositionPtr root = MakePosition(Initial);
         GamePhase(root.get(), &e);
-        evalHits = 0;
-        pawnHits = 0;
+        caches.evaluations.hits = 0;
+        caches.pawns.hits = 0;
         int checked = 0, wrong = 0;
         std::string firstWrong;
         for (uint64_t seed = 1; seed <= 40; seed++) {
@@ -181,11 +188,9 @@ TEST_F(Evaluation, CachesAreTransparent) {
         }
         EXPECT_EQ(wrong, 0) << "bits " << bits << ", first at " << firstWrong;
         EXPECT_GT(checked, 4000);
-        EXPECT_GE(evalHits, checked) << bits;
-        EXPECT_GT(pawnHits, checked / 2) << bits;
+        EXPECT_GE(caches.evaluations.hits, checked) << bits;
+        EXPECT_GT(caches.pawns.hits, checked / 2) << bits;
     }
-    AllocateEvalCache(15);
-    AllocatePawnHash(15);
 }
 
 // Of a larger table each cache uses 2^15 slots (the evaluation cache 2^15 a
@@ -194,23 +199,23 @@ TEST_F(Evaluation, CachesAreTransparent) {
 TEST_F(Evaluation, ALargeCacheIsUsedIn32768Slots) {
     struct Case {
         const char* name;
-        int (*allocate)(int bits);
+        int (EvalCaches::*allocate)(int bits);
         uint64_t (*key)(const Position* p);
         void (*look)(const Position* p, Evaluator& e);
         Counter* hits;
     };
     const Case cases[] = {
-        {"evaluation cache", AllocateEvalCache, [](const Position* p) { return p->HashKey; },
-         [](const Position* p, Evaluator& e) { Evaluate(p, e); }, &evalHits},
-        {"pawn hash", AllocatePawnHash, [](const Position* p) { return p->PawnKey; },
+        {"evaluation cache", &EvalCaches::AllocateEvalCache, [](const Position* p) { return p->HashKey; },
+         [](const Position* p, Evaluator& e) { Evaluate(p, e); }, &caches.evaluations.hits},
+        {"pawn hash", &EvalCaches::AllocatePawnHash, [](const Position* p) { return p->PawnKey; },
          [](const Position* p, Evaluator& e) {
              PawnInfo info;
              PawnStructure(p, e, &info);
          },
-         &pawnHits},
+         &caches.pawns.hits},
     };
     for (const Case& c : cases) {
-        c.allocate(18);
+        (caches.*c.allocate)(18);
         // Slot number in the whole table and position, by slot number in the used part.
         std::map<uint64_t, std::pair<uint64_t, std::string>> seen;
         std::string a, b;
@@ -231,14 +236,13 @@ TEST_F(Evaluation, ALargeCacheIsUsedIn32768Slots) {
         const long long hits = *c.hits;
         c.look(pa.get(), e);
         EXPECT_EQ(*c.hits, hits) << c.name;
-        c.allocate(15);
     }
 }
 
 // An entry is returned only for the key it was stored for: two positions
 // sharing the slot of a two-slot cache miss each other.
 TEST_F(Evaluation, CacheEntryIsNeverReturnedForAnotherKey) {
-    AllocateEvalCache(1);
+    caches.AllocateEvalCache(1);
     PositionPtr a = MakePosition("4k3/8/8/8/8/8/8/R3K3 w - -");
     GamePhase(a.get(), &e);
     PositionPtr b;
@@ -250,12 +254,11 @@ TEST_F(Evaluation, CacheEntryIsNeverReturnedForAnotherKey) {
     }
     ASSERT_EQ((b->HashKey ^ a->HashKey) >> 32 & 1, 0u) << "no position shares the slot";
     const int valueA = Evaluate(a.get(), e);
-    const int hits = evalHits;
+    const int hits = caches.evaluations.hits;
     EXPECT_EQ(Evaluate(b.get(), e), EvaluateWithoutCaches(b.get(), e));
-    EXPECT_EQ(evalHits, hits);
+    EXPECT_EQ(caches.evaluations.hits, hits);
     EXPECT_EQ(Evaluate(a.get(), e), valueA);  // b replaced a: a miss again
-    EXPECT_EQ(evalHits, hits);
-    AllocateEvalCache(15);
+    EXPECT_EQ(caches.evaluations.hits, hits);
 }
 
 // GamePhase empties the cache by the score marker alone; a slot that still
@@ -265,11 +268,11 @@ TEST_F(Evaluation, EmptiedSlotIsAMissEvenWithItsCheckWord) {
     GamePhase(p.get(), &e);
     const int value = Evaluate(p.get(), e);
     GamePhase(p.get(), &e);
-    const int hits = evalHits;
+    const int hits = caches.evaluations.hits;
     EXPECT_EQ(Evaluate(p.get(), e), value);
-    EXPECT_EQ(evalHits, hits);
+    EXPECT_EQ(caches.evaluations.hits, hits);
     EXPECT_EQ(Evaluate(p.get(), e), value);
-    EXPECT_EQ(evalHits, hits + 1);
+    EXPECT_EQ(caches.evaluations.hits, hits + 1);
 }
 
 // Under an address-space limit about 64 MB above what the process uses,
@@ -286,7 +289,8 @@ TEST_F(Evaluation, EmptiedSlotIsAMissEvenWithItsCheckWord) {
     setrlimit(RLIMIT_AS, &address);
     verbosity = 9;
     testing::internal::CaptureStdout();
-    const int bits = AllocateEvalCache(30);
+    EvalCaches caches;
+    const int bits = caches.AllocateEvalCache(30);
     const std::string said = testing::internal::GetCapturedStdout();
     std::fprintf(stderr, "bits %d: %s", bits, said.c_str());
     const bool smaller = bits >= 18 && bits <= 23;

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "eval/caches.h"
 #include "eval/pawns.h"
 #include "eval/score.h"
 #include "eval_fixtures.h"
@@ -28,10 +29,11 @@ TEST(EvaluationThreads, SharedCachesGiveTheOneThreadValues) {
         RandomGame(seed, 150, [&](Position* p, int) { positions.push_back(MakePosition(FenOf(p))); });
     ASSERT_GT(positions.size(), 1000u);
 
-    AllocateEvalCache(8);
-    AllocatePawnHash(6);
+    EvalCaches caches;
+    caches.AllocateEvalCache(8);
+    caches.AllocatePawnHash(6);
     PositionPtr rootPosition = MakePosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -");
-    Evaluator root;
+    Evaluator root{.caches = &caches};
     GamePhase(rootPosition.get(), &root);
     std::vector<Expected> expected(positions.size());
     for (size_t i = 0; i < positions.size(); i++) {
@@ -62,10 +64,8 @@ TEST(EvaluationThreads, SharedCachesGiveTheOneThreadValues) {
         });
     for (std::thread& thread : threads) thread.join();
     for (int t = 0; t < Threads; t++) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
-    EXPECT_GT(evalHits, 0);
-    EXPECT_GT(pawnHits, 0);
-    AllocateEvalCache(15);
-    AllocatePawnHash(15);
+    EXPECT_GT(caches.evaluations.hits, 0);
+    EXPECT_GT(caches.pawns.hits, 0);
 }
 
 // With helpers each search thread evaluates in parts of both caches of its
@@ -73,20 +73,21 @@ TEST(EvaluationThreads, SharedCachesGiveTheOneThreadValues) {
 // Undivided, each cache is one for all.
 TEST(EvaluationThreads, SearchThreadsKeepTheirOwnPartsOfTheCaches) {
     verbosity = 0;
-    AllocateEvalCache(15);
-    AllocatePawnHash(15);
+    EvalCaches caches;
+    caches.AllocateEvalCache(15);
+    caches.AllocatePawnHash(15);
     PositionPtr p = MakePosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -");
     // The hits of two evaluations (pawn structures) after a helper's one.
-    Evaluator e;
+    Evaluator e{.caches = &caches};
     const auto hitsAfterHelper = [&](int threads, auto evaluate, const Counter& hits) {
-        SplitEvalCaches(threads);
+        caches.Split(threads);
         GamePhase(p.get(), &e);
         std::thread helper([&] {
-            UseEvalCacheParts(1);
+            e.cachePart = 1;
             evaluate();
         });
         helper.join();
-        UseEvalCacheParts(0);
+        e.cachePart = 0;
         const long long before = hits;
         evaluate();
         evaluate();
@@ -97,11 +98,10 @@ TEST(EvaluationThreads, SearchThreadsKeepTheirOwnPartsOfTheCaches) {
         PawnInfo info;
         PawnStructure(p.get(), e, &info);
     };
-    EXPECT_EQ(hitsAfterHelper(4, evaluation, evalHits), 1);
-    EXPECT_EQ(hitsAfterHelper(1, evaluation, evalHits), 2);
-    EXPECT_EQ(hitsAfterHelper(4, pawns, pawnHits), 1);
-    EXPECT_EQ(hitsAfterHelper(1, pawns, pawnHits), 2);
-    SplitEvalCaches(1);
+    EXPECT_EQ(hitsAfterHelper(4, evaluation, caches.evaluations.hits), 1);
+    EXPECT_EQ(hitsAfterHelper(1, evaluation, caches.evaluations.hits), 2);
+    EXPECT_EQ(hitsAfterHelper(4, pawns, caches.pawns.hits), 1);
+    EXPECT_EQ(hitsAfterHelper(1, pawns, caches.pawns.hits), 2);
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ SearchRequest PollRequest(Engine& engine, int mode) {
     SearchRequest request;
     request.mode = mode;
     request.input = &engine.consoleInput;
+    request.searcher = &engine.searcher;
     return request;
 }
 

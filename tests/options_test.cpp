@@ -116,9 +116,8 @@ TEST_F(Options, HashResizesAllThreeTablesInTheStartUpSplit) {
     EXPECT_EQ(engine.hash.tt, 18);
     EXPECT_EQ(engine.hash.pawn, 16);
     EXPECT_EQ(engine.hash.eval, 18);
-    ReleaseTransTable();
-    ReleasePawnHash();
-    ReleaseEvalCache();
+    // The engine's table is that size now.
+    EXPECT_EQ(engine.searcher.transTable.Entries(), 1 << 18);
 }
 
 TEST_F(Options, NamesMatchExactlyOrWithoutCase) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "eval/caches.h"
 #include "eval/pawns.h"
 #include "eval/score.h"
 #include "eval_fixtures.h"
@@ -141,15 +142,17 @@ TEST(PawnSquareValues, AddToTheStructure) {
 TEST(PawnHash, SecondProbeHitsWithTheSameSummary) {
     verbosity = 0;
     PositionPtr p = MakePosition("4k3/7p/1p6/8/5P2/6P1/P7/4K3 w - -");
-    Evaluator e;
+    EvalCaches caches;
+    caches.AllocatePawnHash(15);
+    Evaluator e{.caches = &caches};
     GamePhase(p.get(), &e);
     PawnInfo first, second;
-    const int probes = pawnProbes, hits = pawnHits;
+    const int probes = caches.pawns.probes, hits = caches.pawns.hits;
     const int score = PawnStructure(p.get(), e, &first);
-    EXPECT_EQ(pawnHits, hits);
+    EXPECT_EQ(caches.pawns.hits, hits);
     EXPECT_EQ(PawnStructure(p.get(), e, &second), score);
-    EXPECT_EQ(pawnHits, hits + 1);
-    EXPECT_EQ(pawnProbes, probes + 2);
+    EXPECT_EQ(caches.pawns.hits, hits + 1);
+    EXPECT_EQ(caches.pawns.probes, probes + 2);
     EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
     EXPECT_EQ(score, ComputePawnStructure(p.get(), e, &first));
 }
@@ -157,14 +160,16 @@ TEST(PawnHash, SecondProbeHitsWithTheSameSummary) {
 TEST(PawnHash, EmptiedSlotIsAMissEvenWithItsCheckWord) {
     verbosity = 0;
     PositionPtr p = MakePosition("4k3/8/8/8/3PP3/8/8/4K3 w - -");
-    Evaluator e;
+    EvalCaches caches;
+    caches.AllocatePawnHash(15);
+    Evaluator e{.caches = &caches};
     GamePhase(p.get(), &e);
     PawnInfo info;
     const int score = PawnStructure(p.get(), e, &info);
-    ClearPawnHash();  // keeps the check word, marks the score empty
-    const int hits = pawnHits;
+    caches.pawns.Clear();  // keeps the check word, marks the score empty
+    const int hits = caches.pawns.hits;
     EXPECT_EQ(PawnStructure(p.get(), e, &info), score);
-    EXPECT_EQ(pawnHits, hits);
+    EXPECT_EQ(caches.pawns.hits, hits);
 }
 
 }  // namespace

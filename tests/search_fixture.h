@@ -10,23 +10,21 @@
 #include "base/output.h"
 #include "board/notation.h"
 #include "board/position.h"
-#include "eval/pawns.h"
 #include "eval/score.h"
 #include "frontend/engine.h"
 #include "search/driver.h"
 #include "search/request.h"
 #include "search/search.h"
 #include "search/searchdata.h"
-#include "search/transposition.h"
+#include "search/searcher.h"
 
 class SearchFixture : public testing::Test {
 protected:
     void SetUp() override {
         verbosity = 0;
-        AllocateTransTable(18);
-        AllocatePawnHash(12);
-        AllocateEvalCache(12);
-        tableAge = 0;
+        engine.searcher.transTable.Allocate(18);
+        engine.searcher.evalCaches.AllocatePawnHash(12);
+        engine.searcher.evalCaches.AllocateEvalCache(12);
         // The tests see the search through the console, as the program does.
         request = engine.NewSearchRequest(ModeNormal);
         request.threads = 1;
@@ -69,15 +67,16 @@ protected:
 };
 
 // A search thread's record over p for searches of single nodes outside a
-// whole search: a stop word and counts of its own, the evaluation set up
-// for p as a search of it would, iteration 1. Frees the record, not p.
+// whole search: a stop word and counts of its own, searcher's tables, the
+// evaluation set up for p as a search of it would, iteration 1. Frees the
+// record, not p.
 struct NodeSearch {
     SearchControl control;
     SearchData* sd;
-    explicit NodeSearch(Position* p) {
-        Evaluator eval;
+    NodeSearch(Position* p, Searcher& searcher) {
+        Evaluator eval{.caches = &searcher.evalCaches};
         GamePhase(p, &eval);
-        sd = NewSearchData(p, &control, eval);
+        sd = NewSearchData(p, &control, eval, &searcher.transTable);
         sd->iteration = 1;
     }
     ~NodeSearch() { FreeSearchData(sd); }

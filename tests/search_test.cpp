@@ -151,7 +151,7 @@ struct Node {
     Position* p;
     NodeSearch search;
     SearchData* sd;
-    explicit Node(const char* fen) : p(NewPosition(fen)), search(p), sd(search.sd) {}
+    Node(const char* fen, Searcher& searcher) : p(NewPosition(fen)), search(p, searcher), sd(search.sd) {}
     ~Node() { FreePosition(p); }
 };
 
@@ -159,22 +159,23 @@ struct Node {
 
 TEST_F(SearchTest, ScoresMateAndStalemateAndStoresThemWithoutMove) {
     {
-        Node n("R5k1/5ppp/8/8/8/8/8/6K1 b - -");
+        Node n("R5k1/5ppp/8/8/8/8/8/6K1 b - -", engine.searcher);
         EXPECT_EQ(Search(n.sd, -Infinity, Infinity, 2 * OnePly, PvNode, false), -Infinity + 1);
         int move = -1, score = 0;
         bool threat;
-        EXPECT_EQ(ProbeTT(2 * OnePly, n.p->HashKey, 1, false, &move, &threat, &score), TransExact);
+        TransTable& table = engine.searcher.transTable;
+        EXPECT_EQ(table.Probe(2 * OnePly, n.p->HashKey, 1, false, &move, &threat, &score), TransExact);
         EXPECT_EQ(move, 0);
         EXPECT_EQ(score, -Infinity + 1);
     }
     {
-        Node n("7k/5Q2/6K1/8/8/8/8/8 b - -");
+        Node n("7k/5Q2/6K1/8/8/8/8/8 b - -", engine.searcher);
         EXPECT_EQ(Search(n.sd, -Infinity, Infinity, OnePly, PvNode, false), 0);
     }
 }
 
 TEST_F(SearchTest, RepeatedPositionScoresZeroAtOnce) {
-    Node n("4k3/8/8/8/8/8/8/QN2K3 w - -");
+    Node n("4k3/8/8/8/8/8/8/QN2K3 w - -", engine.searcher);
     const char* moves[] = {"Nc3", "Kd7", "Nb1", "Ke8"};
     for (const char* text : moves) MakeMove(n.p, ParseSAN(text, n.p));
     long long before = n.sd->counts[FullNodeCount];
@@ -183,7 +184,7 @@ TEST_F(SearchTest, RepeatedPositionScoresZeroAtOnce) {
 }
 
 TEST_F(SearchTest, NodeAtThePlyLimitReturnsItsStaticScore) {
-    Node n("4k3/8/8/8/8/8/8/QN2K3 w - -");
+    Node n("4k3/8/8/8/8/8/8/QN2K3 w - -", engine.searcher);
     for (int i = 0; i < MaxPly - 2; i++) EnterPly(n.sd);
     EXPECT_EQ(Search(n.sd, -Infinity, Infinity, 4 * OnePly, PvNode, false), StaticScore(n.sd));
     EXPECT_EQ(Quiesce(n.sd, -Infinity, Infinity), 0);
@@ -192,14 +193,14 @@ TEST_F(SearchTest, NodeAtThePlyLimitReturnsItsStaticScore) {
 
 TEST_F(SearchTest, QuiescenceStandsPatAndSkipsLosingCaptures) {
     // White to move is a queen up; the only capture, Qxd5, loses the queen.
-    Node n("4k3/8/4p3/3p4/8/8/8/3QK3 w - -");
+    Node n("4k3/8/4p3/3p4/8/8/8/3QK3 w - -", engine.searcher);
     int standPat = StaticScore(n.sd);
     EXPECT_EQ(Quiesce(n.sd, -Infinity, Infinity), standPat);
     EXPECT_EQ(n.sd->counts[QuiesceNodeCount], 1);
     // At or above beta the stand-pat score returns without a move.
     EXPECT_EQ(Quiesce(n.sd, standPat - 2000, standPat - 1000), standPat);
     // In check, the side still stands pat.
-    Node checked("4k3/8/8/8/8/8/8/4QK2 b - -");
+    Node checked("4k3/8/8/8/8/8/8/4QK2 b - -", engine.searcher);
     EXPECT_EQ(Quiesce(checked.sd, -Infinity, Infinity), StaticScore(checked.sd));
 }
 
@@ -222,7 +223,7 @@ TEST_F(SearchTest, CheckExtensionRewardsSingleRepliesAndUncoveredChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
-        Node n(c.fen);
+        Node n(c.fen, engine.searcher);
         int move = ParseSAN(c.move, n.p);
         ASSERT_NE(move, 0);
         MakeMove(n.p, move);
@@ -272,8 +273,8 @@ long long searchedNodes = 0;
 // Searches fen as request asks, in mode with the given limits, on fresh
 // tables; the milliseconds it took.
 long long LimitedSearch(SearchRequest request, const char* fen, const SearchLimits& limits, int mode = ModeNormal) {
-    AllocateTransTable(18);
-    tableAge = 0;
+    request.searcher->transTable.Allocate(18);
+    request.searcher->transTable.age = 0;
     request.limits = limits;
     request.mode = mode;
     deepestLine = 0;
@@ -339,9 +340,9 @@ TEST_F(SearchTest, InfiniteSearchesIgnoreTheClockAndMoveTimeReplacesIt) {
 TEST_F(SearchTest, AHugePollIntervalDoesNotLetTheHardLimitSlip) {
     request.clock.SetFixedTime(300);
     for (int search = 0; search < 3; search++) {
-        pollInterval = 1 << 30;
+        engine.searcher.pollInterval = 1 << 30;
         long long took = LimitedSearch(request, Middlegame, {});
         EXPECT_LT(took, 300 + 200 + SanitizerSlackMs);
     }
-    pollInterval = 0;
+    engine.searcher.pollInterval = 0;
 }

@@ -136,7 +136,7 @@ TEST_F(SearchThreadTest, NoMoreThreadsThanTheLimitSearch) {
     RunningSearch run(request, p->ToMove, ReadMilliseconds());
     for (int limit : {3, 1, 8, 0}) {
         SCOPED_TRACE(testing::Message() << "limit " << limit);
-        LimitSearchThreads(limit);
+        engine.searcher.threadLimit = limit;
         run.control.abort = 0;
         StartHelpers(p, run);
         EXPECT_EQ(CountTasks(), before + (limit == 0 ? 6 : std::min(limit, 6)) - 1);
@@ -176,14 +176,14 @@ TEST_F(SearchThreadTest, ANodeAnotherThreadFinishesEndsItsSearchOnThisThread) {
     // internally first: each level of that deepening stores its result for
     // the same position, and one that ended in the few hundred nodes before
     // this thread looks would replace the other thread's.
-    StoreTT(2 * OnePly, key, -Infinity, Infinity, ParseSAN("a3", p), 0, false, 1);
-    ShareTable(true);
-    NodeSearch node(p);
+    engine.searcher.transTable.Store(2 * OnePly, key, -Infinity, Infinity, ParseSAN("a3", p), 0, false, 1);
+    engine.searcher.transTable.Share(true);
+    NodeSearch node(p, engine.searcher);
     SearchData* sd = node.sd;
     SearchControl& control = node.control;
     std::thread other([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        StoreTT(depth, key, -Infinity, Infinity, 0, 123, false, 1);
+        engine.searcher.transTable.Store(depth, key, -Infinity, Infinity, 0, 123, false, 1);
     });
     // Ends the test, failed, if the search does not give up.
     std::thread watchdog([&control] {
@@ -197,7 +197,7 @@ TEST_F(SearchThreadTest, ANodeAnotherThreadFinishesEndsItsSearchOnThisThread) {
     control.abort = 1;
     other.join();
     watchdog.join();
-    ShareTable(false);
+    engine.searcher.transTable.Share(false);
     EXPECT_TRUE(gaveUp);
     EXPECT_EQ(score, 123);
     EXPECT_EQ(sd->ply, 0);
@@ -250,26 +250,26 @@ TEST_F(SearchThreadTest, APutOffMoveThatTiesTheBestAndComesFirstStaysTheBest) {
     // The node's best move after a search on one thread, or with the child
     // after putOff marked as searched by another thread.
     auto bestMove = [&](int putOff) {
-        ClearTransTable();
-        StoreTT(OnePly, key, -Infinity, Infinity, ParseSAN("Kf1", p), 0, false, 1);
-        ShareTable(putOff != 0);
+        engine.searcher.transTable.Clear();
+        engine.searcher.transTable.Store(OnePly, key, -Infinity, Infinity, ParseSAN("Kf1", p), 0, false, 1);
+        engine.searcher.transTable.Share(putOff != 0);
         if (putOff) {
             MakeMove(p, putOff);
             int move, score;
             bool threat, marked;
-            ProbeTT(depth, p->HashKey, 2, false, &move, &threat, &score, &marked);
+            engine.searcher.transTable.Probe(depth, p->HashKey, 2, false, &move, &threat, &score, &marked);
             UnmakeMove(p, putOff);
             EXPECT_TRUE(marked);
         }
-        NodeSearch node(p);
+        NodeSearch node(p, engine.searcher);
         SearchData* sd = node.sd;
         sd->iteration = 10;
         int score = Search(sd, -Infinity, Infinity, depth, PvNode, false);
         EXPECT_EQ(score, Infinity - 2);
-        ShareTable(false);
+        engine.searcher.transTable.Share(false);
         int move = 0, stored;
         bool threat;
-        ProbeTT(depth, key, 1, false, &move, &threat, &stored);
+        engine.searcher.transTable.Probe(depth, key, 1, false, &move, &threat, &stored);
         return move;
     };
     const int first = bestMove(0);
@@ -287,14 +287,18 @@ TEST(SearchDeterminism, NodeCountsRepeatExactly) {
         "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -",
     };
     verbosity = 0;
+    Searcher searcher;
+    searcher.evalCaches.AllocatePawnHash(15);
+    searcher.evalCaches.AllocateEvalCache(15);
     SearchRequest request;
     request.clock.SetFixedTime(100000000);
     request.limits.depth = 7;
+    request.searcher = &searcher;
     long long counts[2][3];
     for (auto& run : counts) {
         for (int i = 0; i < 3; i++) {
-            AllocateTransTable(16);
-            tableAge = 0;
+            searcher.transTable.Allocate(16);
+            searcher.transTable.age = 0;
             Position* p = NewPosition(fens[i]);
             run[i] = Think(p, request).statistics.nodes;
             FreePosition(p);

@@ -16,14 +16,16 @@
 #include "search/exchange.h"
 #include "search/movepick.h"
 #include "search/scores.h"
+#include "search/transposition.h"
 
 namespace {
 
 struct Picker {
     Position* p;
+    TransTable table;  // what a cutoff below writes to
     SearchData* sd;
     // The record at ply 2, as inside a search.
-    explicit Picker(Position* position) : p(position), sd(NewSearchData(position, nullptr, Evaluator{})) {
+    explicit Picker(Position* position) : p(position), sd(NewSearchData(position, nullptr, Evaluator{}, &table)) {
         EnterPly(sd);
         EnterPly(sd);
     }
@@ -55,7 +57,7 @@ std::set<int> PseudoLegal(const Position* p) {
 
 TEST(SearchDataTest, NewRecordIsZeroedAndAtPlyZero) {
     Position* p = NewPosition("4k3/8/8/8/8/8/8/4K3 w - -");
-    SearchData* sd = NewSearchData(p, nullptr, Evaluator{});
+    SearchData* sd = NewSearchData(p, nullptr, Evaluator{}, nullptr);
     EXPECT_EQ(sd->position, p);
     EXPECT_EQ(sd->status, sd->statusStack);
     EXPECT_EQ(sd->killers, sd->killerStack);
@@ -111,7 +113,7 @@ TEST(MovePickerTest, InvalidHashMoveIsDroppedAndNoCounterAfterANullMove) {
 
 TEST(MovePickerTest, OldKillersNeedTwoPliesAbove) {
     Position* p = NewPosition("4k3/8/8/8/8/8/4P3/4K1N1 w - -");
-    SearchData* sd = NewSearchData(p, nullptr, Evaluator{});
+    SearchData* sd = NewSearchData(p, nullptr, Evaluator{}, nullptr);
     EnterPly(sd);
     sd->killerStack[0].killer1 = ParseSAN("Nf3", p);
     sd->killerStack[1].killer1 = ParseSAN("Nh3", p);
@@ -124,7 +126,7 @@ TEST(MovePickerTest, OldKillersNeedTwoPliesAbove) {
 
 TEST(MovePickerTest, KillersKeepTheMoreSuccessfulFirst) {
     Position* p = NewPosition("4k3/8/8/8/8/8/8/4K3 w - -");
-    SearchData* sd = NewSearchData(p, nullptr, Evaluator{});
+    SearchData* sd = NewSearchData(p, nullptr, Evaluator{}, nullptr);
     const int a = 0x101, b = 0x202, c = 0x303;
     UpdateKillers(sd, a);
     UpdateKillers(sd, b);

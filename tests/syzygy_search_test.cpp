@@ -136,20 +136,21 @@ TEST_F(SyzygySearch, GaviotaGivesTheDistanceOfAWinSyzygyFinds) {
 // bound; one they do not settle is searched, its result kept within it.
 TEST_F(SyzygySearch, ANodeStoresTheTablesAnswerWithItsBound) {
     Reached r(QueenTakesKnight, {"Qxb2"});
-    NodeSearch node(r.p);
+    NodeSearch node(r.p, engine.searcher);
     SearchData* sd = node.sd;
     const int lost = -TableWinScore + 1;  // for Black to move, one ply below the node
     EXPECT_EQ(Search(sd, -1000, 1000, 2 * OnePly, PvNode, false), lost);
     int move = -1, score = 0;
     bool threat;
-    EXPECT_EQ(ProbeTT(2 * OnePly, r.p->HashKey, 1, false, &move, &threat, &score), TransUpper);
+    TransTable& table = engine.searcher.transTable;
+    EXPECT_EQ(table.Probe(2 * OnePly, r.p->HashKey, 1, false, &move, &threat, &score), TransUpper);
     EXPECT_EQ(score, lost);
     // Read from another ply, the distance is the node's own.
-    EXPECT_EQ(ProbeTT(2 * OnePly, r.p->HashKey, 5, false, &move, &threat, &score), TransUpper);
+    EXPECT_EQ(table.Probe(2 * OnePly, r.p->HashKey, 5, false, &move, &threat, &score), TransUpper);
     EXPECT_EQ(score, lost + 4);
     // Below the window's floor the upper bound settles nothing: the node is
     // searched, and no more than the tables allow comes back.
-    ClearTransTable();
+    engine.searcher.transTable.Clear();
     int s = Search(sd, -Infinity, lost - 100, 2 * OnePly, PvNode, false);
     EXPECT_LE(s, lost);
 }

@@ -16,12 +16,8 @@ constexpr uint64_t Key(uint32_t slot, uint32_t check) { return (uint64_t(slot) <
 class TransTableTest : public testing::Test {
 protected:
     void SetUp() override {
-        AllocateTransTable(4);
-        tableAge = 5;
-    }
-    void TearDown() override {
-        ShareTable(false);
-        AllocateTransTable(17);
+        table.Allocate(4);
+        table.age = 5;
     }
 
     // A probe as a search node makes it: marking the slot it reserves when
@@ -30,15 +26,16 @@ protected:
         move = -1;
         threat = false;
         score = 0;
-        return ProbeTT(depth, key, ply, exclusive, &move, &threat, &score, &marked);
+        return table.Probe(depth, key, ply, exclusive, &move, &threat, &score, &marked);
     }
     // A node that probes and goes on to search: it marks the entry it found.
     int Searcher(int depth, uint64_t key) {
         int result = Probe(depth, key);
-        if (!marked) marked = MarkTT(depth, key);
+        if (!marked) marked = table.Mark(depth, key);
         return result;
     }
 
+    TransTable table;
     int move = 0, score = 0;
     bool threat = false, marked = false;
 };
@@ -46,70 +43,70 @@ protected:
 }  // namespace
 
 TEST_F(TransTableTest, StoresBoundsMovesAndThreats) {
-    StoreTT(32, Key(2, 7), -100, 100, 0x1070C, 50, true, 0);
+    table.Store(32, Key(2, 7), -100, 100, 0x1070C, 50, true, 0);
     EXPECT_EQ(Probe(32, Key(2, 7)), TransExact);
     EXPECT_EQ(score, 50);
     EXPECT_EQ(move, 0x1070C);
     EXPECT_TRUE(threat);
-    StoreTT(32, Key(2, 8), -100, 100, 0, -100, false, 0);
+    table.Store(32, Key(2, 8), -100, 100, 0, -100, false, 0);
     EXPECT_EQ(Probe(32, Key(2, 8)), TransUpper);
     EXPECT_FALSE(threat);
-    StoreTT(32, Key(4, 9), -100, 100, 0, 100, false, 0);
+    table.Store(32, Key(4, 9), -100, 100, 0, 100, false, 0);
     EXPECT_EQ(Probe(16, Key(4, 9)), TransLower);
     EXPECT_EQ(Probe(48, Key(4, 9)), TransShallow);
-    EXPECT_EQ(TransTableEntries(), 16);
-    EXPECT_EQ(TransTableUsed(), 3);
+    EXPECT_EQ(table.Entries(), 16);
+    EXPECT_EQ(table.Used(), 3);
 }
 
 TEST_F(TransTableTest, MissReservesASlotThatTheStoreReleases) {
-    ShareTable(true);
+    table.Share(true);
     EXPECT_EQ(Probe(32, Key(6, 1)), TransNone);
     EXPECT_TRUE(marked);
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransBusy);
-    StoreTT(32, Key(6, 1), -100, 100, 0, 10, false, 0);
+    table.Store(32, Key(6, 1), -100, 100, 0, 10, false, 0);
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransExact);
 
     EXPECT_EQ(Probe(32, Key(8, 2)), TransNone);
     EXPECT_EQ(Searcher(32, Key(8, 2)), TransNone);  // a second searcher
     EXPECT_TRUE(marked);
-    StoreTT(32, Key(8, 2), -100, 100, 0, 10, false, 0);
+    table.Store(32, Key(8, 2), -100, 100, 0, 10, false, 0);
     EXPECT_EQ(Probe(32, Key(8, 2), true), TransBusy);
     // Another depth is not busy.
     EXPECT_EQ(Probe(16, Key(8, 2), true), TransExact);
 }
 
 TEST_F(TransTableTest, MateScoresAreKeptAsDistanceFromTheEntry) {
-    StoreTT(32, Key(2, 3), -200000, 200000, 0, -199990, false, 4);
+    table.Store(32, Key(2, 3), -200000, 200000, 0, -199990, false, 4);
     EXPECT_EQ(Probe(32, Key(2, 3), false, 6), TransExact);
     EXPECT_EQ(score, -199988);
-    StoreTT(32, Key(4, 3), -200000, 200000, 0, 199990, false, 4);
+    table.Store(32, Key(4, 3), -200000, 200000, 0, 199990, false, 4);
     EXPECT_EQ(Probe(32, Key(4, 3), false, 6), TransExact);
     EXPECT_EQ(score, 199988);
 }
 
 TEST_F(TransTableTest, ReplacementPrefersTheSamePositionThenShallowThenStale) {
-    StoreTT(64, Key(2, 1), -100, 100, 0, 1, false, 0);
-    StoreTT(16, Key(2, 1), -100, 100, 0, 2, false, 0);  // shallower, same position
+    table.Store(64, Key(2, 1), -100, 100, 0, 1, false, 0);
+    table.Store(16, Key(2, 1), -100, 100, 0, 2, false, 0);  // shallower, same position
     EXPECT_EQ(Probe(64, Key(2, 1)), TransShallow);
     EXPECT_EQ(Probe(16, Key(2, 1)), TransExact);
     EXPECT_EQ(score, 2);
 
-    StoreTT(100, Key(2, 1), -100, 100, 0, 3, false, 0);
-    StoreTT(200, Key(3, 2), -100, 100, 0, 4, false, 0);  // takes the empty slot 3
-    StoreTT(50, Key(2, 3), -100, 100, 0, 5, false, 0);   // both deeper and current
+    table.Store(100, Key(2, 1), -100, 100, 0, 3, false, 0);
+    table.Store(200, Key(3, 2), -100, 100, 0, 4, false, 0);  // takes the empty slot 3
+    table.Store(50, Key(2, 3), -100, 100, 0, 5, false, 0);   // both deeper and current
     EXPECT_EQ(Probe(50, Key(2, 3)), TransNone);
     EXPECT_EQ(Probe(100, Key(2, 1)), TransExact);
     EXPECT_EQ(Probe(200, Key(3, 2)), TransExact);
 
-    tableAge = 6;  // a new search: both entries are stale now
-    StoreTT(50, Key(2, 3), -100, 100, 0, 5, false, 0);
+    table.age = 6;  // a new search: both entries are stale now
+    table.Store(50, Key(2, 3), -100, 100, 0, 5, false, 0);
     EXPECT_EQ(Probe(50, Key(2, 3)), TransExact);
     EXPECT_EQ(Probe(100, Key(2, 1)), TransNone);
 }
 
 TEST_F(TransTableTest, BusyCountStopsAtItsTopWithoutTouchingTheOtherBits) {
-    ShareTable(true);
-    StoreTT(32, Key(10, 1), -100, 100, 0x4184, -100, false, 0);
+    table.Share(true);
+    table.Store(32, Key(10, 1), -100, 100, 0x4184, -100, false, 0);
     for (int i = 0; i < 100; i++) EXPECT_EQ(Searcher(32, Key(10, 1)), TransUpper);
     EXPECT_FALSE(threat);
     EXPECT_EQ(move, 0x4184);
@@ -117,16 +114,16 @@ TEST_F(TransTableTest, BusyCountStopsAtItsTopWithoutTouchingTheOtherBits) {
 }
 
 TEST_F(TransTableTest, ClearEmptiesEveryEntryAndKeepsTheSize) {
-    StoreTT(32, Key(2, 7), -100, 100, 0x1070C, 50, true, 0);
-    StoreTT(32, Key(9, 3), -100, 100, 0, 10, false, 0);
-    EXPECT_EQ(TransTablePermill(), 2 * 1000 / 16);
-    ClearTransTable();
+    table.Store(32, Key(2, 7), -100, 100, 0x1070C, 50, true, 0);
+    table.Store(32, Key(9, 3), -100, 100, 0, 10, false, 0);
+    EXPECT_EQ(table.Permill(), 2 * 1000 / 16);
+    table.Clear();
     EXPECT_EQ(Probe(32, Key(2, 7)), TransNone);
     EXPECT_EQ(Probe(32, Key(9, 3), true), TransNone) << "nothing is left busy either";
-    EXPECT_EQ(TransTableEntries(), 16);
-    ClearTransTable();
-    EXPECT_EQ(TransTableUsed(), 0);
-    EXPECT_EQ(TransTablePermill(), 0);
+    EXPECT_EQ(table.Entries(), 16);
+    table.Clear();
+    EXPECT_EQ(table.Used(), 0);
+    EXPECT_EQ(table.Permill(), 0);
 }
 
 // Alone, a thread has nobody to share with: no node is ever busy, but a
@@ -136,42 +133,42 @@ TEST_F(TransTableTest, WithoutHelpersNothingIsBusy) {
     EXPECT_FALSE(marked);
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransNone);
     EXPECT_EQ(Probe(48, Key(6, 1), true), TransShallow);  // the reserved slot
-    StoreTT(32, Key(10, 1), -100, 100, 0, -100, false, 0);
+    table.Store(32, Key(10, 1), -100, 100, 0, -100, false, 0);
     for (int i = 0; i < 3; i++) EXPECT_EQ(Searcher(32, Key(10, 1)), TransUpper);
     EXPECT_FALSE(marked);
     EXPECT_EQ(Probe(32, Key(10, 1), true), TransUpper);
     // Marks left from a search with helpers are not answered either.
-    ShareTable(true);
+    table.Share(true);
     EXPECT_EQ(Probe(32, Key(8, 2)), TransNone);
-    ShareTable(false);
+    table.Share(false);
     EXPECT_EQ(Probe(32, Key(8, 2), true), TransNone);
 }
 
 // A node that returns without storing (a table hit, a null-move cutoff, a
 // recognizer) gives its mark back; the others' marks stay.
 TEST_F(TransTableTest, ReleaseGivesBackOneMark) {
-    ShareTable(true);
+    table.Share(true);
     EXPECT_EQ(Probe(32, Key(6, 1)), TransNone);  // reserved
     EXPECT_EQ(Searcher(32, Key(6, 1)), TransNone);  // a second searcher
     EXPECT_TRUE(marked);
-    ReleaseTT(32, Key(6, 1));
+    table.Unmark(32, Key(6, 1));
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransBusy);
-    ReleaseTT(32, Key(6, 1));
+    table.Unmark(32, Key(6, 1));
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransNone);
     EXPECT_FALSE(marked);  // the probe of a found entry marks nothing itself
-    EXPECT_TRUE(MarkTT(32, Key(6, 1)));
-    EXPECT_FALSE(MarkTT(16, Key(6, 1)));  // only a deeper entry
-    ReleaseTT(32, Key(6, 1));
-    ReleaseTT(32, Key(6, 1));  // nothing left to give back: stays at zero
+    EXPECT_TRUE(table.Mark(32, Key(6, 1)));
+    EXPECT_FALSE(table.Mark(16, Key(6, 1)));  // only a deeper entry
+    table.Unmark(32, Key(6, 1));
+    table.Unmark(32, Key(6, 1));  // nothing left to give back: stays at zero
     EXPECT_EQ(Probe(32, Key(6, 1), true), TransNone);
 
     // The partner slot of a bucket, and other depths, are found too.
-    StoreTT(32, Key(2, 7), -100, 100, 0, 50, false, 0);
+    table.Store(32, Key(2, 7), -100, 100, 0, 50, false, 0);
     EXPECT_EQ(Probe(32, Key(2, 8)), TransNone);  // reserves slot 3
     EXPECT_EQ(Probe(32, Key(2, 8), true), TransBusy);
-    ReleaseTT(16, Key(2, 8));  // not the marked depth: no change
+    table.Unmark(16, Key(2, 8));  // not the marked depth: no change
     EXPECT_EQ(Probe(32, Key(2, 8), true), TransBusy);
-    ReleaseTT(32, Key(2, 8));
+    table.Unmark(32, Key(2, 8));
     EXPECT_EQ(Probe(32, Key(2, 8), true), TransNone);
 }
 
@@ -179,25 +176,25 @@ TEST_F(TransTableTest, ReleaseGivesBackOneMark) {
 // ply shallower: a searcher takes such an entry for its own depth, so that
 // the others are kept out of it as from a node new to the table.
 TEST_F(TransTableTest, ASearcherTakesOverAShallowerEntryOfItsPosition) {
-    StoreTT(32, Key(6, 1), -100, 100, 0x1070C, 50, false, 0);
+    table.Store(32, Key(6, 1), -100, 100, 0x1070C, 50, false, 0);
     EXPECT_EQ(Searcher(48, Key(6, 1)), TransShallow);
     EXPECT_FALSE(marked);
     EXPECT_EQ(Probe(32, Key(6, 1)), TransExact) << "alone, a thread leaves the entry as it is";
 
-    ShareTable(true);
+    table.Share(true);
     EXPECT_EQ(Searcher(48, Key(6, 1)), TransShallow);
     EXPECT_TRUE(marked);
     EXPECT_EQ(Probe(48, Key(6, 1), true), TransBusy);
     EXPECT_EQ(Probe(48, Key(6, 1)), TransNone);
     EXPECT_EQ(move, 0x1070C) << "the move stays for the others to search first";
     EXPECT_EQ(Probe(32, Key(6, 1)), TransNone) << "the shallower bound is given up";
-    StoreTT(48, Key(6, 1), -100, 100, 0x1070C, 60, false, 0);
+    table.Store(48, Key(6, 1), -100, 100, 0x1070C, 60, false, 0);
     EXPECT_EQ(Probe(48, Key(6, 1), true), TransExact);
     EXPECT_EQ(score, 60);
 
     // A searcher that returns without storing gives its mark back.
     EXPECT_EQ(Searcher(64, Key(6, 1)), TransShallow);
-    ReleaseTT(64, Key(6, 1));
+    table.Unmark(64, Key(6, 1));
     EXPECT_EQ(Probe(64, Key(6, 1), true), TransNone);
 }
 
@@ -205,9 +202,9 @@ TEST_F(TransTableTest, ASearcherTakesOverAShallowerEntryOfItsPosition) {
 // one node do: no count is lost, so every entry ends unmarked, and the
 // entries keep their results.
 TEST_F(TransTableTest, EightThreadsMarkAndReleaseWithoutLosingCountsThread) {
-    ShareTable(true);
+    table.Share(true);
     const uint64_t keys[4] = {Key(0, 11), Key(4, 12), Key(8, 13), Key(12, 14)};
-    for (int k = 0; k < 4; k++) StoreTT(32, keys[k], -100, 100, 0x1070C + k, 10 * k, false, 0);
+    for (int k = 0; k < 4; k++) table.Store(32, keys[k], -100, 100, 0x1070C + k, 10 * k, false, 0);
     std::vector<std::thread> threads;
     std::vector<int> wrong(8, 0);
     for (int t = 0; t < 8; t++)
@@ -216,10 +213,10 @@ TEST_F(TransTableTest, EightThreadsMarkAndReleaseWithoutLosingCountsThread) {
                 uint64_t key = keys[(i + t) % 4];
                 int m = 0, sc = 0;
                 bool th = false, mk = false;
-                if (ProbeTT(32, key, 0, false, &m, &th, &sc, &mk) != TransExact || mk || !MarkTT(32, key) ||
+                if (table.Probe(32, key, 0, false, &m, &th, &sc, &mk) != TransExact || mk || !table.Mark(32, key) ||
                     m != 0x1070C + (i + t) % 4)
                     wrong[t]++;
-                ReleaseTT(32, key);
+                table.Unmark(32, key);
             }
         });
     for (std::thread& thread : threads) thread.join();

@@ -1,7 +1,8 @@
 // The testers' bench through the real binary: on the command line, at the
 // console and in UCI it searches the signature positions and ends with
-// "N nodes M nps", N the signature's figure; at the console and in UCI the
-// engine's own hash tables and tablebases are back before that last line.
+// "N nodes M nps", N the signature's figure; at the console and in UCI it
+// searches on tables of its own, and the engine's hash tables (their entries
+// too) and tablebases are the engine's again before that last line.
 #include "tests/e2e/kiv_session.h"  // first: it sets a warning option for <regex>
 
 #include <gtest/gtest.h>
@@ -47,17 +48,43 @@ TEST(Bench, OnTheCommandLineItPrintsTheSignatureLast) {
     EXPECT_EQ(lines.size(), std::size(SignaturePositions) + 1);
 }
 
-TEST(Bench, AtTheConsoleTheTablesAreTheEnginesAgainBeforeTheLastLine) {
+TEST(Bench, AtTheConsoleTheEnginesTablesStayAsTheyAre) {
     KivOptions options{.args = {"-ht", "1m"}};
     std::string output = RunScript("bench\nquit\n", nullptr, options);
     std::vector<std::string> lines = Lines(output);
     auto last = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return BenchNodes(l) >= 0; });
     ASSERT_NE(last, lines.end()) << output;
     EXPECT_EQ(BenchNodes(*last), BenchSignature);
-    EXPECT_EQ(*(last - 1), "Hashtable sizes: 512 k, 256 k, 256 k");
-    ExpectPositionLines(lines, last - lines.begin() - 1);
-    // The start-up's sizes are the same.
-    EXPECT_EQ(CountOf(output, "Hashtable sizes: 512 k, 256 k, 256 k\n"), 2) << output;
+    ExpectPositionLines(lines, last - lines.begin());
+    // The start-up's tables alone: the bench allocates none of the engine's.
+    EXPECT_EQ(CountOf(output, "Hashtable sizes: 512 k, 256 k, 256 k\n"), 1) << output;
+}
+
+// The engine's transposition table keeps its entries through a bench: a
+// search of a position searched before the bench finds them, and takes a
+// small part of the nodes of the first.
+TEST(Bench, InUciTheEnginesTableKeepsItsEntries) {
+    KivSession kiv({.args = {"-ht", "1m"}});
+    const std::string search =
+        "position fen r1bqkb1r/pp3ppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq -\ngo depth 8\n";
+    // The nodes of the search's last report.
+    auto nodesOfSearch = [&] {
+        kiv.Send(search);
+        std::string report = kiv.WaitForPattern("info nodes [0-9]+");
+        EXPECT_TRUE(kiv.WaitFor("bestmove"));
+        return report.empty() ? -1 : std::stoll(report.substr(11));
+    };
+    kiv.Send("uci\n");
+    ASSERT_TRUE(kiv.WaitFor("uciok"));
+    const long long first = nodesOfSearch();
+    kiv.Send("bench\n");
+    ASSERT_TRUE(kiv.WaitFor(std::to_string(BenchSignature) + " nodes ", 120000));
+    const long long second = nodesOfSearch();
+    EXPECT_GT(first, 10000);
+    EXPECT_GE(second, 0);
+    EXPECT_LT(second * 20, first) << "a bench cleared or replaced the engine's table";
+    kiv.Send("quit\n");
+    EXPECT_EQ(kiv.Finish(), 0);
 }
 
 TEST(Bench, InUciItEndsBeforeTheNextCommandIsAnswered) {

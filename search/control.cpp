@@ -1,3 +1,0 @@
-#include "search/control.h"
-
-Shared<int> pollInterval;
