@@ -26,8 +26,10 @@ struct SearchLimits {
     // a stop from the front end (go infinite; go ponder until ponderhit).
     bool infinite = false;
     // No iteration begins once the search has searched this many nodes, so
-    // that its lines are those of whole iterations (a weaker level's budget).
+    // that its lines are those of whole iterations (a weaker level's budget),
+    // but the first leastIterations iterations always run.
     long long iterationNodes = 0;
+    int leastIterations = 0;
     // The engine's own timed search answers no sooner than this share of
     // its target time after it began (or after a ponder hit): the time the
     // search leaves of it is waited out, reading input. 0: no wait.

@@ -332,6 +332,9 @@ int RootSearch(SearchData* sd) {
                 searcher.pollInterval = seconds > 0 ? static_cast<int>(control.Nodes() / seconds * 0.1) : 1000;
             }
         }
+        // A budget is weighed against the exact count: the totals lag by
+        // up to 1024 nodes a thread unless a line was just reported.
+        if (request.limits.iterationNodes > 0) FlushCounts(sd);
         if (time.LimitReached(n, control.Nodes())) break;
         // The master's time rules end the helpers' search too.
         if (master && !time.StartIteration(n, now, iterationStart, smooth)) {

@@ -111,7 +111,7 @@ bool TimeManager::StopAfterFirstMove(long long now, int iteration) {
 bool TimeManager::LimitReached(int iteration, long long nodes) const {
     if (mode == ModePuzzle && iteration > 4) return true;
     if (limits.nodes > 0 && nodes >= limits.nodes) return true;
-    if (limits.iterationNodes > 0 && nodes >= limits.iterationNodes) return true;
+    if (limits.iterationNodes > 0 && nodes >= limits.iterationNodes && iteration >= limits.leastIterations) return true;
     return limits.depth > 0 && iteration >= limits.depth;
 }
 

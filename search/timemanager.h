@@ -42,8 +42,8 @@ public:
     // and has not failed low: the soft limit ends the search there.
     bool StopAfterFirstMove(long long now, int iteration);
     // Start another iteration after iteration? Not once the depth, node,
-    // iteration-node or puzzle limit is reached: every thread then ends its
-    // search.
+    // iteration-node (from the least iterations on) or puzzle limit is
+    // reached: every thread then ends its search.
     bool LimitReached(int iteration, long long nodes) const;
     // The same by the time rules, for the master, after an iteration that
     // began at iterationStart: not past the soft limit, nor past the early

@@ -12,6 +12,12 @@ constexpr int MinElo = 730;
 constexpr int MaxElo = 2040;
 constexpr int DefaultElo = 1500;
 
+// Every level searches at least this many iterations, whatever its budget:
+// the first answers each root move with captures alone, and its bounds can
+// score a queen's capture of a defended piece as a win; from the second on
+// every reply is seen, so a level does not leave its queen to be taken.
+constexpr int LeastIterations = 2;
+
 struct StrengthLevel {
     // No search iteration begins once this many nodes are searched; 0: no budget.
     long long nodes;

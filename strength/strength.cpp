@@ -50,6 +50,7 @@ SearchResult ThinkAtStrength(const Position* p, const SearchRequest& request, co
     Print(LogOnly, "Strength %d Elo: %lld nodes, %d lines\n", setting.elo, level.nodes, level.lines);
     SearchRequest atLevel = request;
     atLevel.limits.iterationNodes = level.nodes;
+    atLevel.limits.leastIterations = LeastIterations;
     // The level is calibrated on one thread.
     atLevel.threads = 1;
     double jitter = 0.5 + StrengthDraw(seed, key, DrawThinkTime);

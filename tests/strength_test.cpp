@@ -12,6 +12,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/notation.h"
 #include "search/report.h"
 #include "search_fixture.h"
 #include "strength/choice.h"
@@ -63,6 +64,29 @@ const struct {
     {"r1bqkbnr/pppp1ppp/2n5/4Q3/4P3/8/PPPP1PPP/RNB1KBNR b KQkq - 0 3", "Nxe5"},
     {"rnb1kbnr/ppp1pppp/8/3q4/8/2N5/PPPP1PPP/R1BQKBNR w KQkq - 0 3", "Nxd5"},
     {"rnbqkbnr/pp2pppp/8/2pp4/3Q4/8/PPP1PPPP/RNB1KBNR b KQkq - 0 3", "cxd4"},
+};
+
+// Positions from games of the lowest level in which a search that stops
+// after its first iteration (captures alone in answer to each move) left
+// its queen to be taken by the move given (UCI).
+const struct {
+    const char* fen;
+    const char* move;
+} QueenHangs[] = {
+    {"3r1rk1/2p1pp1p/1p1p2p1/pN1b4/Pn1b1B2/5Q1P/1PP2PP1/2R1R1K1 w - - 0 20", "f3d5"},
+    {"3r1br1/1pp2ppp/1p3p2/3p1k2/1Q1P4/1P6/P1P2PPP/1R3RK1 w - - 0 21", "b4f8"},
+    {"4kb1r/1pp2ppp/8/p3pP2/5P2/2Pq1R2/PPNNp1PP/R1B1K3 b k - 1 23", "d3f3"},
+    {"4r1r1/5p1R/3k1b2/1pp5/p4pP1/3P4/PPK1Q1B1/8 w - - 0 36", "e2e8"},
+    {"3rkbn1/ppp3pp/8/4q3/4P2P/2N4R/PPP2PP1/2KR1B2 b - - 0 17", "e5c3"},
+    {"8/1p3kpp/2p5/p7/5P2/2B3q1/PP6/5R1K b - - 1 31", "g3c3"},
+    {"1r1r4/pp2qpp1/6kp/2P1p3/4N3/2KQ2P1/PPP5/R1B5 w - - 2 24", "d3d8"},
+    {"1k6/1p6/8/2Bp1p2/P1P2P2/3P4/4r1q1/1K1R2R1 b - - 2 43", "g2g1"},
+    {"2r1kbnr/pb1qpppp/1p1p4/2pP4/QnP2B2/N4P2/PP2PKPP/R4BNR w k - 2 9", "a4b4"},
+    {"rn3kr1/1pp3p1/p3Qq1p/3Pp3/P7/8/RPP1BPPP/4K1R1 w - - 0 20", "e2a6"},
+    {"1n1r4/rppb2kp/4p3/1PPp1n2/p2P3b/P3PQ2/5PPP/1NR1K1R1 w - - 0 24", "f3f5"},
+    {"2rq1b1r/pp2kppp/2b1p3/2p1P1N1/2PnQ3/1PN5/PB3PPP/2R1KB1R w - - 7 18", "e4d4"},
+    {"2rk1b2/pp3p1p/2p5/3pq2P/5NQ1/2NK4/PPP5/R7 b - - 1 24", "e5f4"},
+    {"rn2k1r1/2p2p1p/pp2pqp1/3P4/7P/1PbN2K1/P1P1P1P1/1R1Q1B1R b q - 2 18", "f6f1"},
 };
 
 class Strength : public SearchFixture {
@@ -243,6 +267,37 @@ TEST_F(Strength, LowerLevelsChooseWorseMoves) {
     for (int l = 1; l < 4; l++)
         EXPECT_GT(meanLoss[l], meanLoss[l - 1]) << levels[l] << ": " << meanLoss[l] << " against " << meanLoss[l - 1];
     EXPECT_GT(meanLoss[3], meanLoss[0] + 100) << meanLoss[3];
+}
+
+TEST_F(Strength, TheLowestLevelsDoNotLeaveTheirQueenToBeTaken) {
+    for (const auto& c : QueenHangs)
+        for (int elo : {MinElo, MinElo + (MaxElo - MinElo) / 4})
+            for (uint32_t seed = 1; seed <= 4; seed++)
+                EXPECT_STRNE(MoveToText(Play(c.fen, elo, seed)), c.move) << elo << " seed " << seed << " " << c.fen;
+}
+
+// A reporter that wants every line from the first iteration on and shows none.
+class EveryLine : public SearchReporter {
+public:
+    EveryLine() : SearchReporter(true) {}
+};
+
+TEST_F(Strength, TheBudgetIsTheSameWhetherLinesAreShownOrNot) {
+    const EveryLine everyLine;
+    for (int elo = MinElo; elo < MaxElo; elo += (MaxElo - MinElo) / 8)
+        for (int i = 0; i < 6; i++) {
+            Position* p = NewPosition(ChoicePositions[i]);
+            const SearchReporter* reporters[] = {&everyLine, nullptr};
+            long long nodes[2];
+            for (int r = 0; r < 2; r++) {
+                SearchRequest shown = request;
+                shown.reporter = reporters[r];
+                engine.searcher.transTable.Clear();
+                nodes[r] = ThinkAtStrength(p, shown, {true, elo, 1}).statistics.nodes;
+            }
+            EXPECT_EQ(nodes[1], nodes[0]) << elo << " " << ChoicePositions[i];
+            FreePosition(p);
+        }
 }
 
 TEST_F(Strength, MatesInOneAndFreeQueensAreTakenFromTheMiddleLevelsUp) {

@@ -273,6 +273,16 @@ TEST_F(TimeControlTest, TheTimeManagersAnswers) {
     EXPECT_TRUE(limits.LimitReached(6, 100));
     EXPECT_TRUE(limits.LimitReached(2, 5000));
 
+    // An iteration budget ends the search only after the least iterations.
+    SearchRequest budget = timed;
+    budget.limits = {.iterationNodes = 300, .leastIterations = 2};
+    TimeManager budgeted(budget, White, 0);
+    EXPECT_FALSE(budgeted.LimitReached(1, 5000));
+    EXPECT_FALSE(budgeted.LimitReached(2, 299));
+    EXPECT_TRUE(budgeted.LimitReached(2, 300));
+    budget.limits.leastIterations = 0;
+    EXPECT_TRUE(TimeManager(budget, White, 0).LimitReached(1, 300));
+
     SearchRequest puzzle = timed;
     puzzle.mode = ModePuzzle;
     TimeManager puzzling(puzzle, White, 0);
