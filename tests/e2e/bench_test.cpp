@@ -17,6 +17,10 @@
 
 namespace {
 
+// A bench searches millions of nodes: a sanitizer build on a loaded machine
+// takes more than a script's usual 20 s for it.
+constexpr int BenchTimeoutMs = 120000;
+
 // The node count of a last bench line, -1 when the line is none.
 long long BenchNodes(const std::string& line) {
     std::smatch match;
@@ -39,7 +43,7 @@ void ExpectPositionLines(const std::vector<std::string>& lines, size_t last) {
 TEST(Bench, OnTheCommandLineItPrintsTheSignatureLast) {
     int status = -1;
     // Settings of the directory (here threads and hash) do not change it.
-    KivOptions options{.args = {"bench"}, .files = {{".kivrc", "cpu=4\nht=1m\n"}}};
+    KivOptions options{.args = {"bench"}, .files = {{".kivrc", "cpu=4\nht=1m\n"}}, .scriptTimeoutMs = BenchTimeoutMs};
     std::vector<std::string> lines = Lines(RunScript("", &status, options));
     EXPECT_EQ(status, 0);
     ASSERT_FALSE(lines.empty());
@@ -49,7 +53,7 @@ TEST(Bench, OnTheCommandLineItPrintsTheSignatureLast) {
 }
 
 TEST(Bench, AtTheConsoleTheEnginesTablesStayAsTheyAre) {
-    KivOptions options{.args = {"-ht", "1m"}};
+    KivOptions options{.args = {"-ht", "1m"}, .scriptTimeoutMs = BenchTimeoutMs};
     std::string output = RunScript("bench\nquit\n", nullptr, options);
     std::vector<std::string> lines = Lines(output);
     auto last = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return BenchNodes(l) >= 0; });
@@ -78,7 +82,7 @@ TEST(Bench, InUciTheEnginesTableKeepsItsEntries) {
     ASSERT_TRUE(kiv.WaitFor("uciok"));
     const long long first = nodesOfSearch();
     kiv.Send("bench\n");
-    ASSERT_TRUE(kiv.WaitFor(std::to_string(BenchSignature) + " nodes ", 120000));
+    ASSERT_TRUE(kiv.WaitFor(std::to_string(BenchSignature) + " nodes ", BenchTimeoutMs));
     const long long second = nodesOfSearch();
     EXPECT_GT(first, 10000);
     EXPECT_GE(second, 0);
@@ -88,7 +92,7 @@ TEST(Bench, InUciTheEnginesTableKeepsItsEntries) {
 }
 
 TEST(Bench, InUciItEndsBeforeTheNextCommandIsAnswered) {
-    std::vector<std::string> lines = Lines(RunScript("uci\nbench\nisready\nquit\n"));
+    std::vector<std::string> lines = Lines(RunScript("uci\nbench\nisready\nquit\n", nullptr, {.scriptTimeoutMs = BenchTimeoutMs}));
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.back(), "readyok");
     EXPECT_EQ(BenchNodes(lines[lines.size() - 2]), BenchSignature) << lines[lines.size() - 2];
