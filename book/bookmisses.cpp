@@ -1,11 +1,9 @@
 #include "book/bookmisses.h"
 
-#include "book/polyglot.h"
-
-int AskBook(BookMisses& misses, Position* p) {
+int AskBook(BookMisses& misses, PolyglotBook& polyglot, Position* p) {
     int side = p->ToMove;
     if (!misses.MayAsk(side)) return 0;
-    int move = ChooseOpeningMove(p);
+    int move = ChooseOpeningMove(polyglot, p);
     misses.count[side] = move ? 0 : misses.count[side] + 1;
     return move;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/position.h"
+#include "book/polyglot.h"
 
 constexpr int BookMissLimit = 3;
 
@@ -21,5 +22,5 @@ struct BookMisses {
 };
 
 // The book's move for the side to move in p when it may still be asked
-// (ChooseOpeningMove), else 0; the answer counts for the side.
-int AskBook(BookMisses& misses, Position* p);
+// (ChooseOpeningMove with polyglot), else 0; the answer counts for the side.
+int AskBook(BookMisses& misses, PolyglotBook& polyglot, Position* p);

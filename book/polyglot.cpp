@@ -32,16 +32,6 @@ struct PolyglotEntry {
     unsigned weight;
 };
 
-struct PolyglotBook {
-    int fd = -1;
-    std::string file;
-    long long entries = 0;
-    bool bestMove = false;
-    bool on = true;
-};
-
-PolyglotBook book;
-
 uint64_t BigEndian(const unsigned char* bytes, int count) {
     uint64_t value = 0;
     for (int i = 0; i < count; i++) value = value << 8 | bytes[i];
@@ -52,28 +42,28 @@ PolyglotEntry DecodeEntry(const unsigned char* bytes) {
     return {BigEndian(bytes, 8), unsigned(BigEndian(bytes + 8, 2)), unsigned(BigEndian(bytes + 10, 2))};
 }
 
-void CloseBook() {
-    if (book.fd >= 0) close(book.fd);
-    book.fd = -1;
-    book.entries = 0;
+}  // namespace
+
+void PolyglotBook::Close() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+    entries = 0;
 }
 
-// Refuses the book with the reason; no Polyglot book is in use afterwards.
-__attribute__((format(printf, 1, 2))) void Refuse(const char* reason, ...) {
+void PolyglotBook::Refuse(const char* reason, ...) {
     char text[256];
     va_list args;
     va_start(args, reason);
     vsnprintf(text, sizeof text, reason, args);
     va_end(args);
-    Print(0, "Polyglot book %s refused: %s.\n", book.file.c_str(), text);
-    CloseBook();
+    Print(0, "Polyglot book %s refused: %s.\n", file.c_str(), text);
+    Close();
 }
 
-// Reads count entries from index first; a failure refuses the book.
-bool ReadEntries(long long first, int count, unsigned char* bytes) {
+bool PolyglotBook::ReadEntries(long long first, int count, unsigned char* bytes) {
     size_t wanted = size_t(count) * EntryBytes, got = 0;
     while (got < wanted) {
-        ssize_t n = pread(book.fd, bytes + got, wanted - got, off_t(first * EntryBytes + got));
+        ssize_t n = pread(fd, bytes + got, wanted - got, off_t(first * EntryBytes + got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             Refuse("it cannot be read (%s)", n < 0 ? strerror(errno) : "it ended early");
@@ -83,6 +73,8 @@ bool ReadEntries(long long first, int count, unsigned char* bytes) {
     }
     return true;
 }
+
+namespace {
 
 // A move code a Polyglot book can hold: 0 (no move, passed over), or two
 // different squares, with a promotion (knight 1 to queen 4) only onto the
@@ -94,12 +86,13 @@ bool ValidMoveCode(unsigned code) {
     return promotion == 0 || RankOf(int(to)) == 0 || RankOf(int(to)) == 7;
 }
 
-// Every entry in key order with a valid move; false (and refused) if not.
-bool CheckEntries() {
+}  // namespace
+
+bool PolyglotBook::CheckEntries() {
     std::vector<unsigned char> bytes(size_t(CheckChunk) * EntryBytes);
     uint64_t previous = 0;
-    for (long long first = 0; first < book.entries; first += CheckChunk) {
-        int count = int(std::min<long long>(CheckChunk, book.entries - first));
+    for (long long first = 0; first < entries; first += CheckChunk) {
+        int count = int(std::min<long long>(CheckChunk, entries - first));
         if (!ReadEntries(first, count, bytes.data())) return false;
         for (int i = 0; i < count; i++) {
             PolyglotEntry e = DecodeEntry(&bytes[size_t(i) * EntryBytes]);
@@ -117,9 +110,8 @@ bool CheckEntries() {
     return true;
 }
 
-// Index of the first entry whose key is not below key; -1 after a failure.
-long long LowerBound(uint64_t key) {
-    long long low = 0, high = book.entries;
+long long PolyglotBook::LowerBound(uint64_t key) {
+    long long low = 0, high = entries;
     unsigned char bytes[EntryBytes];
     while (low < high) {
         long long middle = low + (high - low) / 2;
@@ -131,6 +123,8 @@ long long LowerBound(uint64_t key) {
     }
     return low;
 }
+
+namespace {
 
 // Polyglot's promotion code of a move word: knight 1 ... queen 4, else 0.
 unsigned PromotionCode(int move) {
@@ -159,18 +153,20 @@ bool RepeatsGamePosition(Position* p, int move) {
 
 }  // namespace
 
-bool SetPolyglotBook(const char* file) {
-    CloseBook();
-    book.file = file ? file : "";
-    if (book.file.empty()) return false;
+PolyglotBook::~PolyglotBook() { Close(); }
+
+bool PolyglotBook::Open(const char* name) {
+    Close();
+    file = name ? name : "";
+    if (file.empty()) return false;
     // Not blocking: a named pipe put in the book's place must not hang the engine.
-    book.fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (book.fd < 0) {
+    fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         Refuse("it cannot be opened (%s)", strerror(errno));
         return false;
     }
     struct stat status;
-    if (fstat(book.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         Refuse("it is not a regular file");
         return false;
     }
@@ -182,21 +178,11 @@ bool SetPolyglotBook(const char* file) {
         Refuse("its size is not a whole number of %d-byte entries", EntryBytes);
         return false;
     }
-    book.entries = status.st_size / EntryBytes;
+    entries = status.st_size / EntryBytes;
     if (!CheckEntries()) return false;
-    Print(1, "Polyglot book %s: %lld entries.\n", file, book.entries);
+    Print(1, "Polyglot book %s: %lld entries.\n", name, entries);
     return true;
 }
-
-void SetPolyglotBestMove(bool best) { book.bestMove = best; }
-
-bool PolyglotBestMove() { return book.bestMove; }
-
-const char* PolyglotBookFile() { return book.file.c_str(); }
-
-void SetPolyglotBookOn(bool on) { book.on = on; }
-
-bool PolyglotBookInUse() { return book.on && book.fd >= 0; }
 
 int DecodePolyglotMove(Position* p, unsigned code) {
     int legal[MaxMoves];
@@ -206,15 +192,15 @@ int DecodePolyglotMove(Position* p, unsigned code) {
     return 0;
 }
 
-int PolyglotMoves(Position* p, PolyglotCandidate* candidates) {
-    if (!PolyglotBookInUse() || !HistoryHasRoom(p)) return 0;
+int PolyglotBook::Moves(Position* p, PolyglotCandidate* candidates) {
+    if (!InUse() || !HistoryHasRoom(p)) return 0;
     uint64_t key = PolyglotKey(p);
     long long index = LowerBound(key);
     if (index < 0) return 0;
     int count = 0;
     // A position has fewer legal moves than this; more entries of one key
     // are damage and are not read.
-    long long end = std::min(book.entries, index + MaxMoves);
+    long long end = std::min(entries, index + MaxMoves);
     unsigned char bytes[EntryBytes];
     for (; index < end; index++) {
         if (!ReadEntries(index, 1, bytes)) return 0;
@@ -236,11 +222,11 @@ int PolyglotMoves(Position* p, PolyglotCandidate* candidates) {
     return count;
 }
 
-int ChoosePolyglotMove(Position* p) {
+int PolyglotBook::Choose(Position* p) {
     PolyglotCandidate candidates[MaxMoves];
-    int count = PolyglotMoves(p, candidates);
+    int count = Moves(p, candidates);
     if (count == 0 || candidates[0].weight == 0) return 0;
-    if (book.bestMove) return candidates[0].move;
+    if (bestMove) return candidates[0].move;
     uint64_t total = 0;
     for (int i = 0; i < count; i++) total += candidates[i].weight;
     uint64_t draw = Random64() % total;
@@ -251,9 +237,9 @@ int ChoosePolyglotMove(Position* p) {
     return candidates[0].move;
 }
 
-void ShowPolyglotMoves(Position* p) {
+void PolyglotBook::Show(Position* p) {
     PolyglotCandidate candidates[MaxMoves];
-    int count = PolyglotMoves(p, candidates);
+    int count = Moves(p, candidates);
     uint64_t total = 0;
     for (int i = 0; i < count; i++) total += candidates[i].weight;
     Print(0, "\t move weight prop\n");
@@ -265,16 +251,16 @@ void ShowPolyglotMoves(Position* p) {
 
 // The books hold standard chess: a Chess960 game is played without them,
 // also from the standard array (the same board, not the same game).
-int ChooseOpeningMove(Position* p) {
+int ChooseOpeningMove(PolyglotBook& polyglot, Position* p) {
     if (p->Chess960) return 0;
-    return PolyglotBookInUse() ? ChoosePolyglotMove(p) : ChooseBookMove(p);
+    return polyglot.InUse() ? polyglot.Choose(p) : ChooseBookMove(p);
 }
 
-void ShowOpeningMoves(Position* p) {
+void ShowOpeningMoves(PolyglotBook& polyglot, Position* p) {
     if (p->Chess960)
         Print(0, "No book in Chess960 games.\n");
-    else if (PolyglotBookInUse())
-        ShowPolyglotMoves(p);
+    else if (polyglot.InUse())
+        polyglot.Show(p);
     else
         ShowBookMoves(p);
 }

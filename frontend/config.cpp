@@ -98,9 +98,9 @@ void ApplySetting(Engine& engine, const char* key, const char* value) {
     else if (strcmp(key, "autosave") == 0)
         engine.autoSave = strcmp(value, "true") == 0;
     else if (strcmp(key, "polyglot") == 0)
-        SetPolyglotBook(value);
+        engine.polyglot.Open(value);
     else if (strcmp(key, "polyglotchoice") == 0)
-        SetPolyglotBestMove(strcmp(value, "best") == 0);
+        engine.polyglot.bestMove = strcmp(value, "best") == 0;
     else if (strcmp(key, "overhead") == 0)
         engine.clock.moveOverhead = TextToInt(value, 0, MaxMoveOverhead);
     else if (strcmp(key, "limitstrength") == 0)

@@ -51,6 +51,8 @@ struct Engine {
     bool bookEnabled = true;
     // When the book is asked in the game (a new game from the start asks it).
     BookMisses bookMisses = BookMisses::FromStart();
+    // The Polyglot book in use, if any (else the engine plays from Book.db).
+    PolyglotBook polyglot;
     bool ponderOption = false;  // UCI's Ponder, only kept
     // UCI_Chess960: the UCI front end sets up Chess960 positions, and
     // writes castling as the king taking its rook.

@@ -68,13 +68,13 @@ const char* SetLines(Engine& engine, int lines, const char*) {
 }
 
 // A refused book is reported by the book itself and leaves none in use.
-const char* SetPolyglotFile(Engine&, int, const char* file) {
-    SetPolyglotBook(file);
+const char* SetPolyglotFile(Engine& engine, int, const char* file) {
+    engine.polyglot.Open(file);
     return nullptr;
 }
 
-const char* SetBestBookMove(Engine&, int best, const char*) {
-    SetPolyglotBestMove(best);
+const char* SetBestBookMove(Engine& engine, int best, const char*) {
+    engine.polyglot.bestMove = best;
     return nullptr;
 }
 
@@ -142,10 +142,10 @@ const EngineOption engineOptions[] = {
      SetBook},
     {"Book Learning", OptionCheck, OfferXboard | OfferUci, 0, 1, [](const Engine& e) { return int(e.autoSave); },
      nullptr, SetLearning},
-    {"BookFile", OptionFile, OfferXboard | OfferUci, 0, 0, nullptr, [](const Engine&) { return PolyglotBookFile(); },
+    {"BookFile", OptionFile, OfferXboard | OfferUci, 0, 0, nullptr, [](const Engine& e) { return e.polyglot.File(); },
      SetPolyglotFile},
-    {"Best Book Move", OptionCheck, OfferXboard | OfferUci, 0, 1, [](const Engine&) { return int(PolyglotBestMove()); },
-     nullptr, SetBestBookMove},
+    {"Best Book Move", OptionCheck, OfferXboard | OfferUci, 0, 1,
+     [](const Engine& e) { return int(e.polyglot.bestMove); }, nullptr, SetBestBookMove},
     {"GaviotaTbPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr,
      [](const Engine& e) { return static_cast<const char*>(e.tbPath); }, SetTablebases},
     {"SyzygyPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr,

@@ -47,7 +47,7 @@ void HandleShowEco(Engine& engine, char*) {
 
 void HandleBuildEco(Engine&, char* argument) { BuildEcoDatabase(argument); }
 
-void HandleBook(Engine& engine, char*) { ShowOpeningMoves(engine.game); }
+void HandleBook(Engine& engine, char*) { ShowOpeningMoves(engine.polyglot, engine.game); }
 
 void HandleBookup(Engine&, char* argument) { BuildBook(argument, 0); }
 

@@ -122,9 +122,10 @@ TEST_F(BookTest, AChess960GameHasNoBookMoves) {
     WriteBook({{"e4", {5, 0, 0, 0, 0}}});
     Position* standard = NewPosition(InitialFen);
     Position* chess960 = NewPosition(InitialFen, true);
-    EXPECT_NE(ChooseOpeningMove(standard), 0);
-    EXPECT_EQ(ChooseOpeningMove(chess960), 0);
-    EXPECT_EQ(CaptureOutput([chess960] { ShowOpeningMoves(chess960); }), "No book in Chess960 games.\n");
+    PolyglotBook none;
+    EXPECT_NE(ChooseOpeningMove(none, standard), 0);
+    EXPECT_EQ(ChooseOpeningMove(none, chess960), 0);
+    EXPECT_EQ(CaptureOutput([&] { ShowOpeningMoves(none, chess960); }), "No book in Chess960 games.\n");
     FreePosition(standard);
     FreePosition(chess960);
 }
@@ -508,6 +509,7 @@ TEST_F(BookTest, TheBookRestsForASideAfterThreeMissesInARow) {
     Position* elsewhere = NewPosition("rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq -");
     const int e4 = ParseSAN("e4", start);
     BookMisses misses = BookMisses::FromStart();
+    PolyglotBook none;  // the engine plays from Book.db
     const struct {
         Position* p;
         int move;  // what the book answers, 0 when it is not asked or has nothing
@@ -516,11 +518,11 @@ TEST_F(BookTest, TheBookRestsForASideAfterThreeMissesInARow) {
         {elsewhere, 0}, {elsewhere, 0}, {start, e4},  // two again: still asked
         {elsewhere, 0}, {elsewhere, 0}, {elsewhere, 0}, {start, 0},  // three in a row: resting
     };
-    for (const auto& t : turns) EXPECT_EQ(AskBook(misses, t.p), t.move);
+    for (const auto& t : turns) EXPECT_EQ(AskBook(misses, none, t.p), t.move);
     EXPECT_FALSE(misses.MayAsk(White));
     EXPECT_TRUE(misses.MayAsk(Black));
     BookMisses setUp = BookMisses::SetUp();
-    EXPECT_EQ(AskBook(setUp, start), 0);
+    EXPECT_EQ(AskBook(setUp, none, start), 0);
     FreePosition(start);
     FreePosition(elsewhere);
 }

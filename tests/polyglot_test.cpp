@@ -126,21 +126,12 @@ TEST(PolyglotKey, EachSetOfCastlingRightsCarriesThePublishedEntries) {
 
 class PolyglotBookTest : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        ScratchDirTest::SetUp();
-        SetPolyglotBestMove(false);
-        SetPolyglotBookOn(true);
-    }
-    void TearDown() override {
-        SetPolyglotBook(nullptr);
-        SetPolyglotBestMove(false);
-        SetPolyglotBookOn(true);
-        ScratchDirTest::TearDown();
-    }
-    // Writes the book and sets it; returns what setting it printed.
-    static std::string UseBook(const std::vector<BookEntry>& entries, const char* file = "book.bin") {
+    // The book the tests open, none at first.
+    PolyglotBook book;
+    // Writes the book and opens it; returns what opening it printed.
+    std::string UseBook(const std::vector<BookEntry>& entries, const char* file = "book.bin") {
         WriteFile(file, BookBytes(entries));
-        return CaptureOutput([file] { SetPolyglotBook(file); });
+        return CaptureOutput([this, file] { book.Open(file); });
     }
     // Writes Book.db with a won game's record for the position after each of the SAN move lists.
     static void WriteBookDb(const std::vector<const char*>& positions) {
@@ -154,11 +145,11 @@ protected:
         ReleaseDatabase(bookDb);
     }
     // The candidates of the position after the SAN moves, as "SAN:weight" words.
-    static std::string Candidates(const std::string& moves) {
+    std::string Candidates(const std::string& moves) {
         Position* p = NewPosition(InitialFen);
         PlaySan(p, moves);
         PolyglotCandidate candidates[MaxMoves];
-        int count = PolyglotMoves(p, candidates);
+        int count = book.Moves(p, candidates);
         std::string text;
         for (int i = 0; i < count; i++)
             text += std::string(MoveToSAN(p, candidates[i].move)) + ":" + std::to_string(candidates[i].weight) + " ";
@@ -212,13 +203,13 @@ TEST_F(PolyglotBookTest, CandidatesAreLegalHeaviestFirstAndRepeatedEntriesAddUp)
                        {start, Code("b2b3"), 0},
                        {high, Code("e2e4"), 60}}),
               "Polyglot book book.bin: 9 entries.\n");
-    EXPECT_TRUE(PolyglotBookInUse());
+    EXPECT_TRUE(book.InUse());
     EXPECT_EQ(Candidates(""), "Nf3:30 c4:30 d4:25 b3:0 ");
     EXPECT_EQ(Candidates("e4"), "");
 
-    std::string shown = CaptureOutput([] {
+    std::string shown = CaptureOutput([this] {
         Position* p = NewPosition(InitialFen);
-        ShowOpeningMoves(p);
+        ShowOpeningMoves(book, p);
         FreePosition(p);
     });
     EXPECT_EQ(shown,
@@ -230,14 +221,14 @@ TEST_F(PolyglotBookTest, CandidatesAreLegalHeaviestFirstAndRepeatedEntriesAddUp)
               "\n");
 
     // The best move is the first of the heaviest; a weight of 0 is never played.
-    SetPolyglotBestMove(true);
+    book.bestMove = true;
     Position* p = NewPosition(InitialFen);
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(p)), "Nf3");
-    SetPolyglotBestMove(false);
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "Nf3");
+    book.bestMove = false;
     SeedRandom(7);
     int played[3] = {};
     for (int i = 0; i < 8500; i++) {
-        int move = ChooseOpeningMove(p);
+        int move = ChooseOpeningMove(book, p);
         std::string san = MoveToSAN(p, move);
         ASSERT_TRUE(san == "Nf3" || san == "c4" || san == "d4") << san;
         played[san == "Nf3" ? 0 : san == "c4" ? 1 : 2]++;
@@ -251,11 +242,11 @@ TEST_F(PolyglotBookTest, CandidatesAreLegalHeaviestFirstAndRepeatedEntriesAddUp)
 
 TEST_F(PolyglotBookTest, APositionWithOnlyWeightlessMovesHasNoBookMove) {
     UseBook({{KeyOf(InitialFen), Code("e2e4"), 0}});
-    SetPolyglotBestMove(true);
+    book.bestMove = true;
     Position* p = NewPosition(InitialFen);
-    EXPECT_EQ(ChooseOpeningMove(p), 0);
-    SetPolyglotBestMove(false);
-    EXPECT_EQ(ChooseOpeningMove(p), 0);
+    EXPECT_EQ(ChooseOpeningMove(book, p), 0);
+    book.bestMove = false;
+    EXPECT_EQ(ChooseOpeningMove(book, p), 0);
     FreePosition(p);
 }
 
@@ -265,7 +256,7 @@ TEST_F(PolyglotBookTest, AMoveThatRepeatsAPositionOfTheGameIsNotOffered) {
     PlaySan(p, "Nf3 Nf6 Ng1");
     UseBook({{PolyglotKey(p), Code("f6g8"), 10}, {PolyglotKey(p), Code("e7e5"), 1}});
     EXPECT_EQ(Candidates("Nf3 Nf6 Ng1"), "e5:1 ");
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(p)), "e5");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "e5");
     FreePosition(p);
 }
 
@@ -274,15 +265,32 @@ TEST_F(PolyglotBookTest, SwitchedOffOrPutAwayTheEngineAsksBookDb) {
 
     UseBook({{KeyOf(InitialFen), Code("d2d4"), 1}});
     Position* p = NewPosition(InitialFen);
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(p)), "d4");
-    SetPolyglotBookOn(false);
-    EXPECT_FALSE(PolyglotBookInUse());
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(p)), "e4");
-    SetPolyglotBookOn(true);
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(p)), "d4");
-    SetPolyglotBook("");
-    EXPECT_FALSE(PolyglotBookInUse());
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(p)), "e4");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "d4");
+    book.on = false;
+    EXPECT_FALSE(book.InUse());
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "e4");
+    book.on = true;
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "d4");
+    book.Open("");
+    EXPECT_FALSE(book.InUse());
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "e4");
+    FreePosition(p);
+}
+
+// Each engine holds a book of its own: two open at once answer each from its
+// own file, and putting one away leaves the other in use.
+TEST_F(PolyglotBookTest, TwoBooksOpenAtOnceAnswerEachFromItsOwnFile) {
+    UseBook({{KeyOf(InitialFen), Code("d2d4"), 1}}, "d4.bin");
+    PolyglotBook other;
+    WriteFile("c4.bin", BookBytes({{KeyOf(InitialFen), Code("c2c4"), 1}}));
+    CaptureOutput([&] { other.Open("c4.bin"); });
+    Position* p = NewPosition(InitialFen);
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "d4");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(other, p)), "c4");
+    EXPECT_STREQ(other.File(), "c4.bin");
+    other.Open(nullptr);
+    EXPECT_FALSE(other.InUse());
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "d4");
     FreePosition(p);
 }
 
@@ -315,18 +323,18 @@ TEST_F(PolyglotBookTest, DamagedAndForeignFilesAreRefusedWithTheirReason) {
         std::string name = c.file;
         if (name != "pipe.bin" && name != "folder.bin" && name != "missing.bin") WriteFile(name, c.bytes);
         UseBook({{start, Code("e2e4"), 1}}, "good.bin");
-        ASSERT_TRUE(PolyglotBookInUse());
-        std::string printed = CaptureOutput([&] { EXPECT_FALSE(SetPolyglotBook(c.file)); });
+        ASSERT_TRUE(book.InUse());
+        std::string printed = CaptureOutput([&] { EXPECT_FALSE(book.Open(c.file)); });
         EXPECT_EQ(printed, "Polyglot book " + name + " refused: " + c.reason + ".\n");
-        EXPECT_FALSE(PolyglotBookInUse()) << name;
+        EXPECT_FALSE(book.InUse()) << name;
     }
 }
 
 TEST_F(PolyglotBookTest, ABerkeleyDatabaseIsNoPolyglotBook) {
     WriteBookDb({"e4", "d4", "e4 e5", "Nf3"});
-    std::string printed = CaptureOutput([] { EXPECT_FALSE(SetPolyglotBook("Book.db")); });
+    std::string printed = CaptureOutput([this] { EXPECT_FALSE(book.Open("Book.db")); });
     EXPECT_EQ(printed.rfind("Polyglot book Book.db refused: ", 0), 0u) << printed;
-    EXPECT_FALSE(PolyglotBookInUse());
+    EXPECT_FALSE(book.InUse());
 }
 
 TEST_F(PolyglotBookTest, ABookCutShortWhileInUseIsPutAway) {
@@ -334,12 +342,12 @@ TEST_F(PolyglotBookTest, ABookCutShortWhileInUseIsPutAway) {
     std::vector<BookEntry> entries;
     for (int i = 0; i < 64; i++) entries.push_back({start + uint64_t(i), Code("e2e4"), 1});
     UseBook(entries);
-    ASSERT_TRUE(PolyglotBookInUse());
+    ASSERT_TRUE(book.InUse());
     ASSERT_EQ(truncate("book.bin", 16 * 10), 0);
     Position* p = NewPosition(InitialFen);
-    std::string printed = CaptureOutput([p] { EXPECT_EQ(ChooseOpeningMove(p), 0); });
+    std::string printed = CaptureOutput([this, p] { EXPECT_EQ(ChooseOpeningMove(book, p), 0); });
     EXPECT_EQ(printed, "Polyglot book book.bin refused: it cannot be read (it ended early).\n");
-    EXPECT_FALSE(PolyglotBookInUse());
+    EXPECT_FALSE(book.InUse());
     FreePosition(p);
 }
 
@@ -358,8 +366,8 @@ TEST_F(PolyglotBookTest, EveryMoveOfGamesPolyglotBookedIsFoundThere) {
     }
     WriteFile("games.pgn", pgn);
     ASSERT_TRUE(RunCommand(std::string(PolyglotProgram) + " make-book -pgn games.pgn -bin games.bin -min-game 1"));
-    ASSERT_EQ(CaptureOutput([] { SetPolyglotBook("games.bin"); }).find("refused"), std::string::npos);
-    ASSERT_TRUE(PolyglotBookInUse());
+    ASSERT_EQ(CaptureOutput([this] { book.Open("games.bin"); }).find("refused"), std::string::npos);
+    ASSERT_TRUE(book.InUse());
     int checked = 0, castles = 0, promotions = 0, enPassants = 0;
     for (const PlayedGame& game : games) {
         Position* p = NewPosition(InitialFen);
@@ -373,7 +381,7 @@ TEST_F(PolyglotBookTest, EveryMoveOfGamesPolyglotBookedIsFoundThere) {
             UnmakeMove(p, move);
             if (!repeats) {
                 PolyglotCandidate candidates[MaxMoves];
-                int count = PolyglotMoves(p, candidates);
+                int count = book.Moves(p, candidates);
                 bool found = false;
                 for (int i = 0; i < count; i++) found |= candidates[i].move == move && candidates[i].weight > 0;
                 EXPECT_TRUE(found) << prefix;

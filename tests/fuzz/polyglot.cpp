@@ -24,20 +24,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzWorkInScratchDirectory();
     FuzzWriteFile("book.bin", data, size);
     // The best move, not a draw: the same input always takes the same path.
-    SetPolyglotBestMove(true);
-    SetPolyglotBookOn(true);
-    if (SetPolyglotBook("book.bin")) {
+    PolyglotBook book;
+    book.bestMove = true;
+    if (book.Open("book.bin")) {
         for (const char* fen : Starts) {
             Position* p = NewPosition(fen);
             for (int ply = 0; ply < MaxPlies; ply++) {
-                ShowPolyglotMoves(p);
-                const int move = ChoosePolyglotMove(p);
+                book.Show(p);
+                const int move = book.Choose(p);
                 if (!move) break;
                 MakeMove(p, move);
             }
             FreePosition(p);
         }
     }
-    SetPolyglotBook(nullptr);
     return 0;
 }
