@@ -173,7 +173,7 @@ void BM_RankRootMoves(benchmark::State& state) {
     int moves[MaxMoves];
     TableCounts counts;
     for (auto _ : state)
-        for (Position* p : FourMen()) RankRootMoves(p, moves, GenLegal(p, moves), counts);
+        for (Position* p : FourMen()) RankRootMoves(p, moves, GenLegal(p, moves), SyzygySettings{}, counts);
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(FourMen().size()));
 }
 BENCHMARK(BM_RankRootMoves)->Unit(benchmark::kMillisecond);

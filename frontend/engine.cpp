@@ -16,6 +16,7 @@ SearchRequest Engine::NewSearchRequest(int mode) {
     request.reporter = reporter;
     request.input = input;
     request.searcher = &searcher;
+    request.syzygy = syzygy;
     return request;
 }
 

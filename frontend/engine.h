@@ -76,6 +76,8 @@ struct Engine {
     char tbPath[1024] = "TB";
     // The Syzygy tables' directories, separated by ':'; empty for none.
     std::string syzygyPath;
+    // How the searches ask them.
+    SyzygySettings syzygy;
 
     // The reporter and the input poll of the front end that speaks now.
     ConsoleReport consoleReport{post};

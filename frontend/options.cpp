@@ -103,18 +103,18 @@ const char* SetSyzygy(Engine& engine, int, const char* path) {
     return nullptr;
 }
 
-const char* SetSyzygyProbeDepth(Engine&, int plies, const char*) {
-    syzygySettings.probeDepth = plies;
+const char* SetSyzygyProbeDepth(Engine& engine, int plies, const char*) {
+    engine.syzygy.probeDepth = plies;
     return nullptr;
 }
 
-const char* SetSyzygyRule50(Engine&, int on, const char*) {
-    syzygySettings.rule50 = on;
+const char* SetSyzygyRule50(Engine& engine, int on, const char*) {
+    engine.syzygy.rule50 = on;
     return nullptr;
 }
 
-const char* SetSyzygyProbeLimit(Engine&, int men, const char*) {
-    syzygySettings.probeLimit = men;
+const char* SetSyzygyProbeLimit(Engine& engine, int men, const char*) {
+    engine.syzygy.probeLimit = men;
     return nullptr;
 }
 
@@ -151,11 +151,11 @@ const EngineOption engineOptions[] = {
     {"SyzygyPath", OptionPath, OfferXboard | OfferUci, 0, 0, nullptr,
      [](const Engine& e) { return e.syzygyPath.c_str(); }, SetSyzygy},
     {"SyzygyProbeDepth", OptionSpin, OfferXboard | OfferUci, 1, MaxSyzygyProbeDepth,
-     [](const Engine&) { return int(syzygySettings.probeDepth); }, nullptr, SetSyzygyProbeDepth},
+     [](const Engine& e) { return e.syzygy.probeDepth; }, nullptr, SetSyzygyProbeDepth},
     {"Syzygy50MoveRule", OptionCheck, OfferXboard | OfferUci, 0, 1,
-     [](const Engine&) { return int(syzygySettings.rule50); }, nullptr, SetSyzygyRule50},
+     [](const Engine& e) { return int(e.syzygy.rule50); }, nullptr, SetSyzygyRule50},
     {"SyzygyProbeLimit", OptionSpin, OfferXboard | OfferUci, 0, SyzygyMaxTableMen,
-     [](const Engine&) { return int(syzygySettings.probeLimit); }, nullptr, SetSyzygyProbeLimit},
+     [](const Engine& e) { return e.syzygy.probeLimit; }, nullptr, SetSyzygyProbeLimit},
     {"Move Overhead", OptionSpin, OfferXboard | OfferUci, 0, MaxMoveOverhead,
      [](const Engine& e) { return e.clock.moveOverhead; }, nullptr, SetMoveOverhead},
     {"Ponder", OptionCheck, OfferUci, 0, 1, [](const Engine& e) { return int(e.ponderOption); }, nullptr, SetPonder},

@@ -272,8 +272,7 @@ int Search(SearchData* sd, int alpha, int beta, int depth, int nodeType, bool ex
     // the search goes on, and its result is kept within the bound.
     int tableFloor = -Infinity, tableCeiling = Infinity;
     TableAnswer table;
-    const bool tabled = ProbeTables(p, depth, sd->ply, !sd->run || sd->run->tables.syzygyInSearch, &table,
-                                     sd->control->tables);
+    const bool tabled = ProbeTables(p, depth, sd->ply, sd->syzygy, &table, sd->control->tables);
     if (tabled) {
         if (Settles(TransBoundOf(table.bound), table.score, alpha, beta)) {
             StoreTableAnswer(sd, depth, table, threat);

@@ -30,6 +30,12 @@ int SearchThreads(const SearchRequest& request) {
     return limit > 0 ? std::min(request.threads, limit) : request.threads;
 }
 
+// How the threads of run ask the Syzygy tables: as the request says, unless
+// the root's ranking leaves nothing for them to ask.
+const SyzygySettings* SyzygyOfThreads(const RunningSearch& run) {
+    return run.tables.syzygyInSearch ? &run.request.syzygy : nullptr;
+}
+
 // How long to sleep between two looks at the input while a search waits.
 constexpr int WaitStep = 5;
 
@@ -74,7 +80,7 @@ SearchResult Think(const Position* position, const SearchRequest& request) {
     // A root in the Syzygy tables is searched among the moves that keep
     // its result; they reach every search thread as the request's.
     TableCounts rootProbes;
-    TableRoot tables = forced ? TableRoot{} : RankRootMoves(p, moves, count, rootProbes);
+    TableRoot tables = forced ? TableRoot{} : RankRootMoves(p, moves, count, request.syzygy, rootProbes);
     SearchRequest kept;
     if (tables.inTables) {
         kept = request;
@@ -104,6 +110,7 @@ SearchResult Think(const Position* position, const SearchRequest& request) {
 
     Counter::UseSlot(0);
     SearchData* sd = NewSearchData(p, &run.control, run.evaluation, &searcher.transTable);
+    sd->syzygy = SyzygyOfThreads(run);
     sd->isMaster = true;
     sd->run = &run;
     run.master = sd;
@@ -137,6 +144,7 @@ void StartHelpers(const Position* p, RunningSearch& run) {
     searcher.transTable.Share(true);
     for (int i = 0; i < wanted; i++) {
         SearchData* sd = NewSearchData(CopyPosition(p), &run.control, run.evaluation, &searcher.transTable);
+        sd->syzygy = SyzygyOfThreads(run);
         sd->run = &run;
         // Helper k counts in slot k and evaluates in part k of the caches:
         // helpers are new threads at every search, and slots handed out in

@@ -8,6 +8,7 @@
 
 #include "search/report.h"
 #include "search/timecontrol.h"
+#include "tablebase/syzygy.h"
 
 // What a search is for: its mode.
 constexpr int ModeNormal = 1;   // the engine's own timed move
@@ -76,6 +77,8 @@ struct SearchRequest {
     int expectedMove = 0;
     // Search threads; below 2 the master searches alone.
     int threads = 1;
+    // How the search asks the Syzygy tables (when any are loaded).
+    SyzygySettings syzygy;
     // Null: the search reports nothing, reads no input.
     const SearchReporter* reporter = nullptr;
     SearchInput* input = nullptr;

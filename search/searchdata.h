@@ -7,6 +7,8 @@
 #include "search/control.h"
 #include "search/transposition.h"
 
+struct SyzygySettings;
+
 // Ply stacks: a node at ply 63 or deeper returns at once, so entries
 // 0..63 are the most a search touches.
 constexpr int MaxPly = 64;
@@ -86,6 +88,9 @@ struct SearchData {
     // table they all share.
     SearchControl* control;
     TransTable* transTable;
+    // How this thread asks the Syzygy tables; null: not at all (the root's
+    // ranking has settled what they know).
+    const SyzygySettings* syzygy;
     // This thread's evaluation: the set-up, its margin, its part of the caches.
     Evaluator eval;
     RunningSearch* run;  // the search this thread works for (null outside one)

@@ -10,8 +10,7 @@
 namespace {
 
 // A Syzygy outcome at ply as a score and the bound it is.
-TableAnswer SyzygyAnswer(int wdl, int ply) {
-    const bool rule50 = syzygySettings.rule50;
+TableAnswer SyzygyAnswer(int wdl, int ply, bool rule50) {
     if (wdl == WdlWin || (wdl == WdlCursedWin && !rule50)) return {TableWinScore - ply, TableLower};
     if (wdl == WdlLoss || (wdl == WdlBlessedLoss && !rule50)) return {-TableWinScore + ply, TableUpper};
     // A win or loss the fifty-move rule takes away is a draw that either
@@ -22,14 +21,14 @@ TableAnswer SyzygyAnswer(int wdl, int ply) {
 // Syzygy's conditions at a node: a fifty-move count the tables assume
 // (zero, after a capture or pawn move: the history also restarts the count
 // at a castling or a null move, which the rules do not), and at the
-// largest tables' size a depth of SyzygyProbeDepth or more, counted so
-// that the last full-width ply is depth 1.
-bool SyzygyMayProbe(const Position* p, int depth) {
-    if (!SyzygyHolds(p) || p->LogTop->Reversible != 0 || p->Ply == 0) return false;
+// largest tables' size a depth of the probe depth or more, counted so that
+// the last full-width ply is depth 1.
+bool SyzygyMayProbe(const Position* p, int depth, const SyzygySettings& syzygy) {
+    if (!SyzygyHolds(p, syzygy.probeLimit) || p->LogTop->Reversible != 0 || p->Ply == 0) return false;
     int previous = p->LogTop[-1].Move;
     if (previous == MoveNull || (previous & MoveCastleAny)) return false;
-    return CountBits(p->Pieces[White][0] | p->Pieces[Black][0]) < SyzygyProbeMen() ||
-           depth >= (syzygySettings.probeDepth - 1) * TableDepthPly;
+    return CountBits(p->Pieces[White][0] | p->Pieces[Black][0]) < SyzygyProbeMen(syzygy.probeLimit) ||
+           depth >= (syzygy.probeDepth - 1) * TableDepthPly;
 }
 
 // Whether a position of p's stretch since the last capture or pawn move
@@ -45,8 +44,9 @@ bool HasRepeated(const Position* p) {
 
 }  // namespace
 
-bool ProbeTables(const Position* p, int depth, int ply, bool syzygy, TableAnswer* answer, TableCounts& counts) {
-    if (syzygy && SyzygyMayProbe(p, depth)) {
+bool ProbeTables(const Position* p, int depth, int ply, const SyzygySettings* syzygy, TableAnswer* answer,
+                 TableCounts& counts) {
+    if (syzygy && SyzygyMayProbe(p, depth, *syzygy)) {
         ++counts.probes;
         int wdl, mate;
         if (ProbeSyzygyWdl(p, &wdl)) {
@@ -57,7 +57,7 @@ bool ProbeTables(const Position* p, int depth, int ply, bool syzygy, TableAnswer
                 *answer = {mate, TableExact};
                 return true;
             }
-            *answer = SyzygyAnswer(wdl, ply);
+            *answer = SyzygyAnswer(wdl, ply, syzygy->rule50);
             return true;
         }
     }
@@ -69,13 +69,14 @@ bool ProbeTables(const Position* p, int depth, int ply, bool syzygy, TableAnswer
     return false;
 }
 
-TableRoot RankRootMoves(const Position* p, const int* moves, int count, TableCounts& counts) {
+TableRoot RankRootMoves(const Position* p, const int* moves, int count, const SyzygySettings& syzygy,
+                        TableCounts& counts) {
     TableRoot root;
-    if (count < 2 || !SyzygyHolds(p)) return root;
+    if (count < 2 || !SyzygyHolds(p, syzygy.probeLimit)) return root;
     ++counts.probes;
     std::vector<SyzygyRootRank> ranks;
     bool byDtz = false;
-    if (!RankSyzygyRoot(p, HasRepeated(p), &ranks, &byDtz)) return root;
+    if (!RankSyzygyRoot(p, syzygy.rule50, HasRepeated(p), &ranks, &byDtz)) return root;
     std::vector<int> rankOf(count);
     int best = INT_MIN;
     for (int i = 0; i < count; i++) {
@@ -93,8 +94,8 @@ TableRoot RankRootMoves(const Position* p, const int* moves, int count, TableCou
     for (int i = 0; i < count; i++)
         if (rankOf[i] == best) root.moves.push_back(moves[i]);
     root.inTables = true;
-    int outcome = SyzygyRankOutcome(best);
-    root.score = SyzygyAnswer(outcome, 0).score;
+    int outcome = SyzygyRankOutcome(best, syzygy.rule50);
+    root.score = SyzygyAnswer(outcome, 0, syzygy.rule50).score;
     root.syzygyInSearch = !byDtz && root.score > 0;
     return root;
 }

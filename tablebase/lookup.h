@@ -14,6 +14,7 @@
 
 #include "board/position.h"
 #include "tablebase/probe.h"
+#include "tablebase/syzygy.h"
 
 // Scores of positions the Syzygy tables call won: below every mate score
 // (beyond 100000, so that a mate the search finds is still played) and
@@ -34,9 +35,10 @@ struct TableAnswer {
 
 // What the tables know of p at a full-width node with depth left (in
 // sixteenths of a ply) at ply from the root: true with *answer. Syzygy is
-// asked only when syzygy is set. Every table asked counts a probe in
-// counts, every answer a hit.
-bool ProbeTables(const Position* p, int depth, int ply, bool syzygy, TableAnswer* answer, TableCounts& counts);
+// asked only when syzygy is given, as it says. Every table asked counts a
+// probe in counts, every answer a hit.
+bool ProbeTables(const Position* p, int depth, int ply, const SyzygySettings* syzygy, TableAnswer* answer,
+                 TableCounts& counts);
 
 // The root of a search as the tables see it.
 struct TableRoot {
@@ -51,6 +53,7 @@ struct TableRoot {
     // them by its own lights), nor at a root that is not won.
     bool syzygyInSearch = true;
 };
-// Ranks the root moves of p (legal, at least two) by the Syzygy tables,
-// counting the probe in counts.
-TableRoot RankRootMoves(const Position* p, const int* moves, int count, TableCounts& counts);
+// Ranks the root moves of p (legal, at least two) by the Syzygy tables as
+// syzygy says, counting the probe in counts.
+TableRoot RankRootMoves(const Position* p, const int* moves, int count, const SyzygySettings& syzygy,
+                        TableCounts& counts);

@@ -22,7 +22,6 @@
 #include "board/movegen.h"
 #include "tablebase/syzygyfile.h"
 
-SyzygySettings syzygySettings;
 
 namespace {
 
@@ -372,15 +371,15 @@ int SyzygyLargest() { return largest; }
 int SyzygyTables() { return wdlTables; }
 int SyzygyDtzTables() { return dtzTables; }
 
-int SyzygyProbeMen() { return std::min<int>(largest, syzygySettings.probeLimit); }
+int SyzygyProbeMen(int probeLimit) { return std::min<int>(largest, probeLimit); }
 
-bool SyzygyHolds(const Position* p) { return Men(p) <= SyzygyProbeMen() && Probeable(p); }
+bool SyzygyHolds(const Position* p, int probeLimit) { return Men(p) <= SyzygyProbeMen(probeLimit) && Probeable(p); }
 
-bool RankSyzygyRoot(const Position* p, bool hasRepeated, std::vector<SyzygyRootRank>* ranks, bool* byDtz) {
+bool RankSyzygyRoot(const Position* p, bool useRule50, bool hasRepeated, std::vector<SyzygyRootRank>* ranks,
+                    bool* byDtz) {
     if (!Probeable(p)) return false;
     FathomBoard b = BoardOf(p);
     const unsigned rule50 = static_cast<unsigned>(std::min(p->LogTop->Reversible, 100));
-    const bool useRule50 = syzygySettings.rule50;
     std::lock_guard<std::mutex> guard(rootProbeLock);
     // Large (a principal variation of 256 plies for each move): kept here,
     // under the lock.
@@ -403,8 +402,8 @@ bool RankSyzygyRoot(const Position* p, bool hasRepeated, std::vector<SyzygyRootR
     return !ranks->empty();
 }
 
-int SyzygyRankOutcome(int rank) {
-    const int win = syzygySettings.rule50 ? WinRank - FiftyMoveRanks : 1;
+int SyzygyRankOutcome(int rank, bool rule50) {
+    const int win = rule50 ? WinRank - FiftyMoveRanks : 1;
     return rank >= win ? WdlWin : rank > 0 ? WdlCursedWin : rank == 0 ? WdlDraw : rank > -win ? WdlBlessedLoss : WdlLoss;
 }
 

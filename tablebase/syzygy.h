@@ -4,7 +4,6 @@
 // here and never happens while a search holds the tables (SyzygyInUse).
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -14,17 +13,17 @@
 // The largest SyzygyProbeDepth an interface may set.
 constexpr int MaxSyzygyProbeDepth = 100;
 
-// How the search uses the tables; the interfaces set them.
+// How a search uses the tables: the interfaces set them in the engine, and
+// each search takes them with its request.
 struct SyzygySettings {
     // A position with as many men as the largest tables is probed only this
     // many plies or more from the leaves (1: at every full-width node).
-    std::atomic<int> probeDepth{1};
+    int probeDepth = 1;
     // A win that the fifty-move rule turns into a draw counts as a draw.
-    std::atomic<bool> rule50{true};
+    bool rule50 = true;
     // Positions of more men than this are never probed.
-    std::atomic<int> probeLimit{7};
+    int probeLimit = 7;
 };
-extern SyzygySettings syzygySettings;
 
 // Releases the tables in use and loads those of path's directories
 // (separated by ':'; an empty path loads none). A file that is damaged, cut
@@ -50,8 +49,8 @@ int SyzygyLargest();
 int SyzygyTables();
 int SyzygyDtzTables();
 // The most men a position may have to be probed: the largest tables', no
-// more than the probe limit.
-int SyzygyProbeMen();
+// more than probeLimit.
+int SyzygyProbeMen(int probeLimit);
 
 // Outcomes for the side to move.
 constexpr int WdlLoss = -2;
@@ -66,8 +65,8 @@ constexpr int WdlWin = 2;
 // several threads may run at once.
 bool ProbeSyzygyWdl(const Position* p, int* wdl);
 // Whether positions like p may be probed at all: no more men than
-// SyzygyProbeMen (and at least three), no castling rights.
-bool SyzygyHolds(const Position* p);
+// SyzygyProbeMen(probeLimit) (and at least three), no castling rights.
+bool SyzygyHolds(const Position* p, int probeLimit);
 
 // A root move as the tables rank it: from and to squares, the piece type a
 // pawn promotes to (0 for none), and its rank: moves of a higher rank keep
@@ -79,12 +78,13 @@ struct SyzygyRootRank {
 // with the fifty-move count of p's history and whether a position has
 // repeated since the last capture or pawn move: by distance to zeroing
 // (*byDtz set), else by outcome alone when a DTZ table is missing. A win
-// the fifty-move rule takes away ranks below a win (with Syzygy50MoveRule),
+// the fifty-move rule takes away ranks below a win (with rule50 set),
 // and with a repetition behind, faster wins rank higher. False when the
 // tables do not have p or a move's result. One at a time.
-bool RankSyzygyRoot(const Position* p, bool hasRepeated, std::vector<SyzygyRootRank>* ranks, bool* byDtz);
-// The outcome (WdlLoss ... WdlWin) a rank stands for.
-int SyzygyRankOutcome(int rank);
+bool RankSyzygyRoot(const Position* p, bool rule50, bool hasRepeated, std::vector<SyzygyRootRank>* ranks,
+                    bool* byDtz);
+// The outcome (WdlLoss ... WdlWin) a rank stands for, as ranked with rule50.
+int SyzygyRankOutcome(int rank, bool rule50);
 
 // The distance of p to zeroing in plies: how long best play takes to the
 // next capture or pawn move (or mate), positive when the side to move wins,

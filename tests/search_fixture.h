@@ -68,15 +68,18 @@ protected:
 
 // A search thread's record over p for searches of single nodes outside a
 // whole search: a stop word and counts of its own, searcher's tables, the
-// evaluation set up for p as a search of it would, iteration 1. Frees the
+// Syzygy tables asked as by default, the evaluation set up for p as a
+// search of it would, iteration 1. Frees the
 // record, not p.
 struct NodeSearch {
     SearchControl control;
+    SyzygySettings syzygy;
     SearchData* sd;
     NodeSearch(Position* p, Searcher& searcher) {
         Evaluator eval{.caches = &searcher.evalCaches};
         GamePhase(p, &eval);
         sd = NewSearchData(p, &control, eval, &searcher.transTable);
+        sd->syzygy = &syzygy;
         sd->iteration = 1;
     }
     ~NodeSearch() { FreeSearchData(sd); }

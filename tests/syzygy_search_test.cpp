@@ -39,9 +39,6 @@ protected:
     void TearDown() override {
         LoadSyzygy("");
         TbInitialize("");
-        syzygySettings.probeDepth = 1;
-        syzygySettings.rule50 = true;
-        syzygySettings.probeLimit = 7;
         SearchFixture::TearDown();
     }
 };
@@ -87,8 +84,9 @@ TEST_F(SyzygySearch, NodesAreProbedWhereTheConditionsHold) {
         {"a draw after a capture", "8/8/8/3k4/8/8/1q6/KN6 w - - 0 1", {"Kxb2"}, 0, 1, 7, true, true, 0, TableExact},
     };
     for (const Case& c : cases) {
-        syzygySettings.probeDepth = c.probeDepth;
-        syzygySettings.probeLimit = c.probeLimit;
+        SyzygySettings settings;
+        settings.probeDepth = c.probeDepth;
+        settings.probeLimit = c.probeLimit;
         std::vector<const char*> moves = c.moves;
         Position* p = NewPosition(c.fen);
         for (const char* m : moves) {
@@ -100,7 +98,7 @@ TEST_F(SyzygySearch, NodesAreProbedWhereTheConditionsHold) {
         }
         TableCounts counts;
         TableAnswer answer{12345, TableExact};
-        bool found = ProbeTables(p, c.depth, 3, c.syzygy, &answer, counts);
+        bool found = ProbeTables(p, c.depth, 3, c.syzygy ? &settings : nullptr, &answer, counts);
         EXPECT_EQ(found, c.found) << c.what;
         if (found && c.found) {
             EXPECT_EQ(answer.score, c.score) << c.what;
@@ -121,14 +119,15 @@ TEST_F(SyzygySearch, GaviotaGivesTheDistanceOfAWinSyzygyFinds) {
     Reached r(QueenTakesKnight, {"Qxb2"});
     TableAnswer answer;
     TableCounts counts;
-    ASSERT_TRUE(ProbeTables(r.p, OnePly, 3, true, &answer, counts));
+    const SyzygySettings settings;
+    ASSERT_TRUE(ProbeTables(r.p, OnePly, 3, &settings, &answer, counts));
     EXPECT_EQ(answer.bound, TableExact);
     EXPECT_LT(answer.score, -MateBound);
-    ASSERT_TRUE(ProbeTables(r.p, 0, 3, true, &answer, counts));
+    ASSERT_TRUE(ProbeTables(r.p, 0, 3, &settings, &answer, counts));
     EXPECT_EQ(answer.score, -TableWinScore + 3);
     // After a quiet move only Gaviota is asked.
     MakeMove(r.p, ParseSAN("Kc4", r.p));
-    ASSERT_TRUE(ProbeTables(r.p, OnePly, 4, true, &answer, counts));
+    ASSERT_TRUE(ProbeTables(r.p, OnePly, 4, &settings, &answer, counts));
     EXPECT_GT(answer.score, MateBound);
 }
 
@@ -194,7 +193,7 @@ TEST_F(SyzygySearch, RootMovesThatKeepTheResultAreKept) {
                 continue;
             }
             TableCounts counts;
-            TableRoot root = RankRootMoves(p, moves, count, counts);
+            TableRoot root = RankRootMoves(p, moves, count, SyzygySettings{}, counts);
             ASSERT_TRUE(root.inTables) << PositionFen(p);
             ranked++;
             narrowed += static_cast<int>(root.moves.size()) < count;
@@ -221,11 +220,12 @@ TEST_F(SyzygySearch, RootMovesThatKeepTheResultAreKept) {
 // A win the fifty-move count leaves no time for is a draw (+1) with the
 // rule, a win without it; after a repetition only the fastest moves stay.
 TEST_F(SyzygySearch, TheFiftyMoveCountAndRepetitionsRankTheRoot) {
-    auto rootOf = [](Position* p, std::vector<int>* moves = nullptr) {
+    SyzygySettings settings;
+    auto rootOf = [&settings](Position* p, std::vector<int>* moves = nullptr) {
         int list[MaxMoves];
         int count = GenLegal(p, list);
         TableCounts counts;
-        TableRoot root = RankRootMoves(p, list, count, counts);
+        TableRoot root = RankRootMoves(p, list, count, settings, counts);
         if (moves) *moves = root.moves;
         return root;
     };
@@ -235,9 +235,9 @@ TEST_F(SyzygySearch, TheFiftyMoveCountAndRepetitionsRankTheRoot) {
     EXPECT_EQ(fresh.size(), 21u);  // every move but the one that gives the queen away
     p->GameLog[0].Reversible = 90;
     EXPECT_EQ(rootOf(p).score, 1);
-    syzygySettings.rule50 = false;
+    settings.rule50 = false;
     EXPECT_EQ(rootOf(p).score, TableWinScore);
-    syzygySettings.rule50 = true;
+    settings.rule50 = true;
     p->GameLog[0].Reversible = 0;
     // Out and back: the root has been seen before.
     for (const char* m : {"Ka2", "Kd4", "Ka1", "Kd5"}) MakeMove(p, ParseSAN(m, p));
@@ -262,9 +262,9 @@ TEST_F(SyzygySearch, TheFiftyMoveCountAndRepetitionsRankTheRoot) {
     }
     // No ranking beyond the probe limit, with castling rights, or for a
     // single move.
-    syzygySettings.probeLimit = 2;
+    settings.probeLimit = 2;
     EXPECT_FALSE(rootOf(p).inTables);
-    syzygySettings.probeLimit = 7;
+    settings.probeLimit = 7;
     FreePosition(p);
     Position* castling = NewPosition("r3k3/8/8/8/8/8/8/R3K3 w Qq - 0 1");
     EXPECT_FALSE(rootOf(castling).inTables);

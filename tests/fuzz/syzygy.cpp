@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ProbeSyzygyDtz(p, &value);
         int count = GenLegal(p, moves);
         TableCounts counts;
-        if (count > 1) RankRootMoves(p, moves, count, counts);
+        if (count > 1) RankRootMoves(p, moves, count, SyzygySettings{}, counts);
     }
     return 0;
 }
