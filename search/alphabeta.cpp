@@ -77,7 +77,7 @@ bool Settles(int bound, int score, int alpha, int beta) {
 bool PathFinishedElsewhere(SearchData* sd) {
     if (--sd->pathCheckCountdown >= 0) return false;
     sd->pathCheckCountdown = PathCheckInterval;
-    if (FinishedIterations() >= sd->iteration) {
+    if (sd->control->finished.Deepest() >= sd->iteration) {
         sd->unwindPly = 0;
         return true;
     }

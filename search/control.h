@@ -1,11 +1,13 @@
 // The words that the threads of one search share: the stop word, the totals
-// of the threads' counts, and the tablebase counts. One lives in each
+// of the threads' counts, the tablebase counts and the deepest iteration
+// finished. One lives in each
 // RunningSearch; every thread's SearchData points to it. Values touched by
 // several threads are atomics used with relaxed ordering: plain shared
 // words, without the data race.
 #pragma once
 
 #include "base/shared.h"
+#include "search/finished.h"
 #include "tablebase/probe.h"
 
 // Statistics each thread counts for itself (SearchData::counts); FlushCounts
@@ -35,6 +37,8 @@ struct SearchControl {
     LoneShared<long long> totals[SearchCounterKinds];
     // The tablebase probes of the search.
     alignas(64) TableCounts tables;
+    // The deepest iteration a thread has finished, for the others to take.
+    FinishedIterations finished;
 
     // The nodes of both searches that the threads have flushed so far.
     long long Nodes() const { return totals[FullNodeCount] + totals[QuiesceNodeCount]; }

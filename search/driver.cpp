@@ -12,7 +12,6 @@
 #include "board/movegen.h"
 #include "eval/score.h"
 #include "base/output.h"
-#include "search/finished.h"
 #include "search/rootmoves.h"
 #include "search/running.h"
 #include "search/search.h"
@@ -121,7 +120,6 @@ SearchResult Think(const Position* position, const SearchRequest& request) {
     if (endedByItself) AwaitThinkTime(run);
     FreeSearchData(sd);
     FreePosition(p);
-    ForgetFinishedIterations();
     run.result.mode = run.Mode();
     return std::move(run.result);
 }

@@ -2,10 +2,13 @@
 // and scores of its lines. The threads of one search work on the same
 // iterations; the first to finish one ends it for the others, which take
 // its lines and go on with the next, rather than finish the iteration
-// again on their own.
+// again on their own. Each search has its own (SearchControl::finished).
 #pragma once
 
-#include "search/rootmoves.h"
+#include <atomic>
+#include <mutex>
+
+#include "search/request.h"
 
 struct FinishedIteration {
     int iteration;
@@ -14,13 +17,19 @@ struct FinishedIteration {
     bool smooth;                 // the best line's move and score held throughout
 };
 
-// No iteration finished: at the end of every search, once its helpers have
-// stopped, so that the next search, and a node searched outside one, starts
-// without one.
-void ForgetFinishedIterations();
-// The deepest iteration finished in this search; 0 for none.
-int FinishedIterations();
-// Offers a finished iteration; kept when it is deeper than the one held.
-void OfferFinishedIteration(const FinishedIteration& finished);
-// The deepest finished iteration.
-void ReadFinishedIteration(FinishedIteration* finished);
+class FinishedIterations {
+public:
+    // The deepest iteration finished in this search; 0 for none. Cheap:
+    // every thread asks every few hundred nodes.
+    int Deepest() const { return deepest.load(std::memory_order_relaxed); }
+    // Offers a finished iteration; kept when it is deeper than the one held.
+    void Offer(const FinishedIteration& finished);
+    // The deepest finished iteration.
+    void Read(FinishedIteration* finished) const;
+
+private:
+    mutable std::mutex lock;
+    FinishedIteration record{};
+    // Read by every thread: apart from the record.
+    alignas(64) std::atomic<int> deepest{0};
+};

@@ -207,7 +207,7 @@ int RootSearch(SearchData* sd) {
             bool first = true;
             bool stopped = false;
             for (int i = line; i < count && !stopped; i++) {
-                if (FinishedIterations() >= n) {
+                if (control.finished.Deepest() >= n) {
                     sd->unwindPly = 0;
                     return false;
                 }
@@ -292,7 +292,7 @@ int RootSearch(SearchData* sd) {
             // its lines are this thread's, their moves to the front of its
             // own order, and the search goes on from there.
             sd->unwindPly = MaxPly;
-            ReadFinishedIteration(&finished);
+            control.finished.Read(&finished);
             sd->iteration = n = finished.iteration;
             if (master && finished.moves[0] != moves[0]) BestMoveChanged(run);
             for (int line = 0; line < lines; line++) {
@@ -311,7 +311,7 @@ int RootSearch(SearchData* sd) {
         std::copy(moves, moves + lines, finished.moves);
         std::copy(scores, scores + lines, finished.scores);
         finished.smooth = smooth;
-        OfferFinishedIteration(finished);
+        control.finished.Offer(finished);
 
         if (root && (run.showThinking || (n > 3 && IsMateScore(estimate)))) {
             if (lines > 1)

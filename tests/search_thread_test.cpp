@@ -55,16 +55,18 @@ int ThreadsBefore() {
 using SearchThreadTest = SearchFixture;
 
 // The input of a search that must end by itself: it stops the search once
-// the deadline has passed, and says so.
+// the deadline has passed, and says so; it shows which search it polls.
 struct Watchdog final : SearchInput {
     explicit Watchdog(long long deadline) : deadline(deadline) {}
-    int Poll(RunningSearch&) override {
+    int Poll(RunningSearch& search) override {
+        run = &search;
         if (ReadMilliseconds() < deadline) return -1;
         fired = true;
         return 1;
     }
     const long long deadline;
     bool fired = false;
+    std::atomic<RunningSearch*> run{nullptr};
 };
 
 }  // namespace
@@ -190,8 +192,6 @@ TEST_F(SearchThreadTest, ANodeAnotherThreadFinishesEndsItsSearchOnThisThread) {
         for (int i = 0; i < 200 && !control.abort; i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         control.abort = 1;
     });
-    // The first iteration of a search that no thread has finished yet.
-    ForgetFinishedIterations();
     int score = Search(sd, -Infinity, Infinity, depth, PvNode, false);
     const bool gaveUp = !control.abort;
     control.abort = 1;
@@ -215,16 +215,18 @@ TEST_F(SearchThreadTest, AnIterationAnotherThreadFinishesEndsItOnThisThread) {
     const int offered = ParseSAN("a3", p);
     SetFixedTime(100000);
     request.limits.depth = 30;
+    // Ends the test, failed, if the search does not give up; shows the other
+    // thread the search.
+    Watchdog watchdog(ReadMilliseconds() + 10000);
     std::thread other([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        while (!watchdog.run) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         FinishedIteration finished{};
         finished.iteration = 30;
         finished.moves[0] = offered;
         finished.scores[0] = 4321;
-        OfferFinishedIteration(finished);
+        watchdog.run.load()->control.finished.Offer(finished);
     });
-    // Ends the test, failed, if the search does not give up.
-    Watchdog watchdog(ReadMilliseconds() + 10000);
     request.input = &watchdog;
     const SearchResult result = Think(p, request);
     other.join();
