@@ -13,13 +13,14 @@ struct LevelRow {
 // The rows the Elo of a setting is interpolated between (node budgets on a
 // logarithmic scale). Each row's Elo is the rating it was measured at in
 // games at 60 s + 0.6 s against Stockfish 15.1's own limited levels, or,
-// below their lowest (1350), against a row measured so (the README's table);
-// the 1780 row lies between measured ones and was not measured itself. The
+// below their lowest (1350), against a row measured so (the README's table).
+// The two lowest budgets are spent within the first iteration, so those rows
+// search LeastIterations iterations and differ by their choice and pause. The
 // last row's budget is about what full strength searches in a move at that
 // time control; at MaxElo itself no budget applies.
 constexpr LevelRow LevelRows[] = {
     {MinElo, {40, 6, 400, 4000, 0.35}},
-    {850, {205, 6, 260, 2900, 0.43}},
+    {1120, {205, 6, 260, 2900, 0.43}},
     {1280, {1000, 5, 160, 2000, 0.50}},
     {1480, {5500, 4, 93, 1300, 0.58}},
     {1630, {35000, 3, 50, 800, 0.65}},
