@@ -49,18 +49,16 @@ int CountedGames(const char* path) {
 struct BookDirectory {
     std::string path;
     bool ready = false;
+    Databases databases;
     BookDirectory() {
         char pattern[] = "/tmp/kiv_bench_book_XXXXXX";
         if (!mkdtemp(pattern) || chdir(pattern) != 0) return;
         path = pattern;
         verbosity = 0;
-        BuildEcoDatabase(EcoText.c_str());
+        BuildEcoDatabase(databases.eco, EcoText.c_str());
         ready = access("Eco.db", F_OK) == 0;
     }
     ~BookDirectory() {
-        ReleaseDatabase(bookDb);
-        ReleaseDatabase(learnDb);
-        ReleaseDatabase(ecoDb);
         if (path.empty() || chdir("/") != 0) return;
         std::string command = "rm -rf '" + path + "'";
         if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", path.c_str());
@@ -81,7 +79,7 @@ void BuildBookFromMasterGames(benchmark::State& state) {
     int counted = CountedGames(games.c_str());
     for (auto _ : state) {
         remove("Book.db");
-        BuildBook(games.c_str(), 9);
+        BuildBook(Directory().databases, games.c_str(), 9);
     }
     state.counters["games/s"] = benchmark::Counter(double(counted) * state.iterations(), benchmark::Counter::kIsRate);
 }
@@ -94,8 +92,9 @@ void ChooseBookMoveInitialPosition(benchmark::State& state) {
         return;
     }
     Position* p = NewPosition(InitialFen);
-    ChooseBookMove(p);
-    for (auto _ : state) benchmark::DoNotOptimize(ChooseBookMove(p));
+    Databases& databases = Directory().databases;
+    ChooseBookMove(databases, p);
+    for (auto _ : state) benchmark::DoNotOptimize(ChooseBookMove(databases, p));
     FreePosition(p);
 }
 BENCHMARK(ChooseBookMoveInitialPosition)->Unit(benchmark::kMicrosecond);
@@ -108,9 +107,8 @@ void ChooseBookMoveFirstOfRun(benchmark::State& state) {
     }
     Position* p = NewPosition(InitialFen);
     for (auto _ : state) {
-        ReleaseDatabase(bookDb);
-        ReleaseDatabase(learnDb);
-        benchmark::DoNotOptimize(ChooseBookMove(p));
+        Databases fresh;
+        benchmark::DoNotOptimize(ChooseBookMove(fresh, p));
     }
     FreePosition(p);
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* BookFile = "Book.db";
 constexpr int BookCacheBytes = 20 << 20;
 constexpr int TempCacheBytes = 16 << 20;
 // Plies stored after the last position the ECO database knows.
@@ -33,7 +32,7 @@ bool WhiteResult(const char* tag, int* result) {
 // runs on across games: a game's first positions are stored only while the
 // ECO database knows them or the previous game left it low enough. False
 // after a failed store (reported).
-bool AddGame(FILE* pgn, const PgnHeader& header, int result, KeyValueDb* temp, int* plies) {
+bool AddGame(LazyDatabase& eco, FILE* pgn, const PgnHeader& header, int result, KeyValueDb* temp, int* plies) {
     Position* p = NewPosition(InitialFen);
     char token[PgnTokenSize];
     bool stored = true;
@@ -42,7 +41,7 @@ bool AddGame(FILE* pgn, const PgnHeader& header, int result, KeyValueDb* temp, i
         int move = ParseSAN(token, p);
         if (!move) continue;
         MakeMove(p, move);
-        if (EcoLookup(p->HashKey))
+        if (EcoLookup(eco, p->HashKey))
             *plies = 0;
         else if (++*plies > OpeningPlies)
             continue;
@@ -68,7 +67,7 @@ bool MergeAndClose(KeyValueDb* temp, KeyValueDb* book) {
 // Counts the games of pgn into book through temporary databases; false
 // when a temporary database cannot be made or a store or merge fails: a
 // book that misses games must not replace the old one.
-bool CountGames(FILE* pgn, KeyValueDb* book, int level) {
+bool CountGames(LazyDatabase& eco, FILE* pgn, KeyValueDb* book, int level) {
     KeyValueDb* temp = CreateTempDatabase();
     if (!temp) return false;
     int plies = 0, games = 0;
@@ -79,7 +78,7 @@ bool CountGames(FILE* pgn, KeyValueDb* book, int level) {
         // The book holds standard chess: Chess960 games and those of other
         // variants are left out (also those Kiv autosaved).
         if (header.variant != PgnStandard) continue;
-        if (!AddGame(pgn, header, result, temp, &plies)) {
+        if (!AddGame(eco, pgn, header, result, temp, &plies)) {
             CloseDatabase(temp);
             return false;
         }
@@ -146,7 +145,7 @@ bool MergeIntoBook(KeyValueDb* tempDb, KeyValueDb* bookDb) {
     return !error;
 }
 
-bool BuildBook(const char* path, int level) {
+bool BuildBook(Databases& databases, const char* path, int level) {
     FILE* pgn = OpenInputFile(path);
     if (!pgn) {
         Print(0, "Can't open bookfile.\n");
@@ -154,15 +153,15 @@ bool BuildBook(const char* path, int level) {
     }
     ResetPgnReader();
     Print(level, "   Parsing PGN file %s. '.'= 100 Games\n", path);
-    ReleaseDatabase(bookDb);
+    ReleaseDatabase(databases.book);
     int error = 0;
-    KeyValueDb* book = BeginFileRebuild(BookFile, true, BookCacheBytes, &error);
+    KeyValueDb* book = BeginFileRebuild(databases.book.file, true, BookCacheBytes, &error);
     if (!book) {
         Print(0, "Can't open database: %s\n", DatabaseError(error));
         fclose(pgn);
         return false;
     }
-    bool complete = CountGames(pgn, book, level);
+    bool complete = CountGames(databases.eco, pgn, book, level);
     fclose(pgn);
-    return FinishFileRebuild(BookFile, book, complete);
+    return FinishFileRebuild(databases.book.file, book, complete);
 }

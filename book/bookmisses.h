@@ -22,5 +22,5 @@ struct BookMisses {
 };
 
 // The book's move for the side to move in p when it may still be asked
-// (ChooseOpeningMove with polyglot), else 0; the answer counts for the side.
-int AskBook(BookMisses& misses, PolyglotBook& polyglot, Position* p);
+// (ChooseOpeningMove), else 0; the answer counts for the side.
+int AskBook(BookMisses& misses, PolyglotBook& polyglot, Databases& databases, Position* p);

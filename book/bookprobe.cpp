@@ -9,8 +9,6 @@
 #include "book/learning.h"
 #include "base/output.h"
 
-LazyDatabase bookDb{"Book.db"};
-
 namespace {
 
 uint32_t Games(const BookCandidate& c) { return uint32_t(c.wins) + uint32_t(c.losses) + uint32_t(c.draws); }
@@ -21,9 +19,9 @@ uint32_t AverageElo(const BookCandidate& c) {
 }
 
 // The candidates of p, sorted and weighed; returns their count.
-int WeighedCandidates(Position* p, int* moves, BookCandidate* candidates, double* weights) {
+int WeighedCandidates(Databases& databases, Position* p, int* moves, BookCandidate* candidates, double* weights) {
     int count = 0;
-    CollectBookMoves(p, &count, moves, candidates);
+    CollectBookMoves(databases, p, &count, moves, candidates);
     SortBookMoves(moves, count, candidates);
     BookWeights(candidates, weights, count);
     return count;
@@ -31,15 +29,15 @@ int WeighedCandidates(Position* p, int* moves, BookCandidate* candidates, double
 
 }  // namespace
 
-bool BookLookup(uint64_t key, BookRecord* record) {
-    KeyValueDb* db = UseDatabase(bookDb);
+bool BookLookup(LazyDatabase& book, uint64_t key, BookRecord* record) {
+    KeyValueDb* db = UseDatabase(book);
     unsigned char bytes[BookRecordSize];
     if (!db || GetRecord(db, key, bytes, BookRecordSize) != 0) return false;
     *record = DecodeBookRecord(bytes);
     return true;
 }
 
-void CollectBookMoves(Position* p, int* count, int* moves, BookCandidate* candidates) {
+void CollectBookMoves(Databases& databases, Position* p, int* count, int* moves, BookCandidate* candidates) {
     if (!HistoryHasRoom(p)) return;
     int legal[MaxMoves];
     int legalCount = GenLegal(p, legal);
@@ -53,8 +51,8 @@ void CollectBookMoves(Position* p, int* count, int* moves, BookCandidate* candid
         // Repeating a position of the game (or reaching the fifty-move
         // limit) is never a book move.
         if (!hasHistory || !Repetitions(p, false)) {
-            found = BookLookup(p->HashKey, &book);
-            if (found && !LearnLookup(p->HashKey, &learn)) learn = LearnRecord{0, 0};
+            found = BookLookup(databases.book, p->HashKey, &book);
+            if (found && !LearnLookup(databases.learn, p->HashKey, &learn)) learn = LearnRecord{0, 0};
         }
         UnmakeMove(p, move);
         if (!found) continue;
@@ -98,14 +96,14 @@ void BookWeights(const BookCandidate* candidates, double* weights, int count) {
         for (int i = 0; i < count; i++) weights[i] /= sum;
 }
 
-int ChooseBookMove(Position* p) {
+int ChooseBookMove(Databases& databases, Position* p) {
     // The draw comes first, so that every probe moves the generator on. The
     // top 53 bits make a double below 1 exactly.
     double u = double(Random64() >> 11) * 0x1p-53;
     int moves[MaxBookCandidates];
     BookCandidate candidates[MaxBookCandidates];
     double weights[MaxBookCandidates];
-    int count = WeighedCandidates(p, moves, candidates, weights);
+    int count = WeighedCandidates(databases, p, moves, candidates, weights);
     int last = 0;
     for (int i = 0; i < count; i++) {
         if (weights[i] <= 0) continue;
@@ -117,11 +115,11 @@ int ChooseBookMove(Position* p) {
     return last;
 }
 
-void ShowBookMoves(Position* p) {
+void ShowBookMoves(Databases& databases, Position* p) {
     int moves[MaxBookCandidates];
     BookCandidate candidates[MaxBookCandidates];
     double weights[MaxBookCandidates];
-    int count = WeighedCandidates(p, moves, candidates, weights);
+    int count = WeighedCandidates(databases, p, moves, candidates, weights);
     Print(0, "\tmove    count  win loss draw av. elo prop\n");
     for (int i = 0; i < count; i++) {
         const BookCandidate& c = candidates[i];

@@ -6,11 +6,8 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
-#include "database/keyvaluedb.h"
+#include "database/databases.h"
 #include "book/bookrecord.h"
-
-// The read handle of Book.db, opened on first use; building the book closes it.
-extern LazyDatabase bookDb;
 
 struct BookCandidate {
     int32_t wins, losses, draws, eloSum, eloCount;  // the book record after the move
@@ -21,17 +18,18 @@ struct BookCandidate {
 // Every legal move may be a candidate.
 constexpr int MaxBookCandidates = MaxMoves;
 
-// The book record of a position key; false when there is none or no book.
-bool BookLookup(uint64_t key, BookRecord* record);
+// The record of a position key in the book; false when there is none or no
+// book.
+bool BookLookup(LazyDatabase& book, uint64_t key, BookRecord* record);
 // Appends to moves and candidates (from *count on) the legal moves of p
 // that lead to book positions, leaving out moves that would repeat a
-// position of the game. p is left as it was.
-void CollectBookMoves(Position* p, int* count, int* moves, BookCandidate* candidates);
+// position of the game, with their learned marks. p is left as it was.
+void CollectBookMoves(Databases& databases, Position* p, int* count, int* moves, BookCandidate* candidates);
 // Orders the candidates by games played, most first; ties keep their order.
 void SortBookMoves(int* moves, int count, BookCandidate* candidates);
 // The chance of each candidate; they sum to 1 when any move is playable.
 void BookWeights(const BookCandidate* candidates, double* weights, int count);
 // A legal book move for the side to move, drawn by weight, or 0.
-int ChooseBookMove(Position* p);
+int ChooseBookMove(Databases& databases, Position* p);
 // Prints the candidates of p with their statistics.
-void ShowBookMoves(Position* p);
+void ShowBookMoves(Databases& databases, Position* p);

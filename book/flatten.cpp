@@ -38,9 +38,9 @@ bool CopyFrequent(KeyValueDb* book, KeyValueDb* flat, unsigned threshold) {
 
 }  // namespace
 
-void FlattenBook(unsigned threshold) {
-    KeyValueDb* book = UseDatabase(bookDb);
-    if (!book) return;
+void FlattenBook(LazyDatabase& book, unsigned threshold) {
+    KeyValueDb* source = UseDatabase(book);
+    if (!source) return;
     // Written afresh beside the old file, which stays until the copy is complete.
     int error = 0;
     KeyValueDb* flat = BeginFileRebuild(FlatFile, false, FlatCacheBytes, &error);
@@ -48,5 +48,5 @@ void FlattenBook(unsigned threshold) {
         Print(0, "Error creating database: %s\n", DatabaseError(error));
         return;
     }
-    FinishFileRebuild(FlatFile, flat, CopyFrequent(book, flat, threshold));
+    FinishFileRebuild(FlatFile, flat, CopyFrequent(source, flat, threshold));
 }

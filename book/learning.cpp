@@ -13,16 +13,13 @@
 #include "records/inputfile.h"
 #include "records/pgnwrite.h"
 
-LazyDatabase learnDb{"Learn.db"};
-
 namespace {
-
-constexpr const char* LearnFile = "Learn.db";
 
 // The rebuild of Learn.db that stores go into: one for a whole preference
 // file, or one per store outside of it. A rebuild that could not begin
 // keeps its error, which every store then reports.
 struct LearnRebuild {
+    const char* file = nullptr;
     KeyValueDb* db = nullptr;
     int error = 0;
     bool complete = true;
@@ -31,16 +28,16 @@ struct LearnRebuild {
 
 LearnRebuild rebuild;
 
-void BeginLearnRebuild() {
+void BeginLearnRebuild(LazyDatabase& learn) {
     // Lookups must not read the file while it is replaced.
-    ReleaseDatabase(learnDb);
-    rebuild = LearnRebuild{};
-    rebuild.db = BeginFileRebuild(LearnFile, true, 0, &rebuild.error);
+    ReleaseDatabase(learn);
+    rebuild = LearnRebuild{learn.file};
+    rebuild.db = BeginFileRebuild(learn.file, true, 0, &rebuild.error);
     rebuild.active = true;
 }
 
 void FinishLearnRebuild() {
-    if (rebuild.db) FinishFileRebuild(LearnFile, rebuild.db, rebuild.complete);
+    if (rebuild.db) FinishFileRebuild(rebuild.file, rebuild.db, rebuild.complete);
     rebuild = LearnRebuild{};
 }
 
@@ -72,7 +69,7 @@ int ParsePreference(char* word, Position* p, int* flag) {
 }
 
 // A line of at most 1023 characters holds far fewer moves than the history.
-void ReadPreferenceLine(char* line) {
+void ReadPreferenceLine(LazyDatabase& learn, char* line) {
     Position* p = NewPosition(InitialFen);
     char* cursor = line;
     while (char* word = NextToken(" \t\r\n", &cursor)) {
@@ -84,7 +81,7 @@ void ReadPreferenceLine(char* line) {
         }
         Print(0, "%s ", MoveToSAN(p, move));
         MakeMove(p, move);
-        if (flag) PutLearnEntry(p->HashKey, 0, flag);
+        if (flag) PutLearnEntry(learn, p->HashKey, 0, flag);
     }
     Print(0, "\n");
     FreePosition(p);
@@ -92,17 +89,17 @@ void ReadPreferenceLine(char* line) {
 
 }  // namespace
 
-bool LearnLookup(uint64_t key, LearnRecord* record) {
-    KeyValueDb* db = UseDatabase(learnDb);
+bool LearnLookup(LazyDatabase& learn, uint64_t key, LearnRecord* record) {
+    KeyValueDb* db = UseDatabase(learn);
     unsigned char bytes[LearnRecordSize];
     if (!db || GetRecord(db, key, bytes, LearnRecordSize) != 0) return false;
     *record = DecodeLearnRecord(bytes);
     return true;
 }
 
-void PutLearnEntry(uint64_t key, int32_t value, int32_t flags) {
+void PutLearnEntry(LazyDatabase& learn, uint64_t key, int32_t value, int32_t flags) {
     bool single = !rebuild.active;
-    if (single) BeginLearnRebuild();
+    if (single) BeginLearnRebuild(learn);
     unsigned char bytes[LearnRecordSize];
     EncodeLearnRecord({flags, value}, bytes);
     int error = rebuild.db ? PutRecord(rebuild.db, key, bytes, LearnRecordSize) : rebuild.error;
@@ -113,21 +110,21 @@ void PutLearnEntry(uint64_t key, int32_t value, int32_t flags) {
     if (single) FinishLearnRebuild();
 }
 
-void LoadPreferences(const char* path) {
+void LoadPreferences(LazyDatabase& learn, const char* path) {
     FILE* file = OpenInputFile(path);
     if (!file) {
         Print(0, "Can't open learn file %s\n", path ? path : "");
         return;
     }
-    BeginLearnRebuild();
+    BeginLearnRebuild(learn);
     char line[1024];
     while (ReadFileLine(file, line, sizeof line))
-        if (line[0] != '#') ReadPreferenceLine(line);
+        if (line[0] != '#') ReadPreferenceLine(learn, line);
     fclose(file);
     FinishLearnRebuild();
 }
 
-void LearnFromSaveFiles() {
+void LearnFromSaveFiles(Databases& databases) {
     for (int n = 0;; n++) {
         char name[32];
         snprintf(name, sizeof name, "save_%03d.pgn", n);
@@ -137,7 +134,7 @@ void LearnFromSaveFiles() {
         int lock = -1;
         if (HeldByAnotherKiv(name, &lock)) continue;
         Print(2, "Book learning with save file %s\n", name);
-        bool learned = BuildBook(name, 9);
+        bool learned = BuildBook(databases, name, 9);
         if (learned) remove(name);
         if (lock >= 0) close(lock);
         if (!learned) return;

@@ -251,16 +251,16 @@ void PolyglotBook::Show(Position* p) {
 
 // The books hold standard chess: a Chess960 game is played without them,
 // also from the standard array (the same board, not the same game).
-int ChooseOpeningMove(PolyglotBook& polyglot, Position* p) {
+int ChooseOpeningMove(PolyglotBook& polyglot, Databases& databases, Position* p) {
     if (p->Chess960) return 0;
-    return polyglot.InUse() ? polyglot.Choose(p) : ChooseBookMove(p);
+    return polyglot.InUse() ? polyglot.Choose(p) : ChooseBookMove(databases, p);
 }
 
-void ShowOpeningMoves(PolyglotBook& polyglot, Position* p) {
+void ShowOpeningMoves(PolyglotBook& polyglot, Databases& databases, Position* p) {
     if (p->Chess960)
         Print(0, "No book in Chess960 games.\n");
     else if (polyglot.InUse())
         polyglot.Show(p);
     else
-        ShowBookMoves(p);
+        ShowBookMoves(databases, p);
 }

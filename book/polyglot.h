@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/position.h"
+#include "database/databases.h"
 
 struct PolyglotCandidate {
     int move;        // the legal move word
@@ -69,6 +70,7 @@ private:
 int DecodePolyglotMove(Position* p, unsigned code);
 
 // The book the engine plays from: the Polyglot book while one is in use,
-// else Book.db (ChooseBookMove, ShowBookMoves); none in a Chess960 game.
-int ChooseOpeningMove(PolyglotBook& polyglot, Position* p);
-void ShowOpeningMoves(PolyglotBook& polyglot, Position* p);
+// else the book of databases (ChooseBookMove, ShowBookMoves); none in a
+// Chess960 game.
+int ChooseOpeningMove(PolyglotBook& polyglot, Databases& databases, Position* p);
+void ShowOpeningMoves(PolyglotBook& polyglot, Databases& databases, Position* p);

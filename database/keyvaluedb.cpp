@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
+#include <mutex>
 #include <db.h>
 #include <fcntl.h>
 #include <string>
@@ -241,20 +241,36 @@ void UnlockDatabaseSet() {
     lockDescriptor = -1;
 }
 
-// Handles kept open to the end of the run are closed on the way out, so
-// that the library releases everything it holds.
-LazyDatabase* keptOpen[8];
-int keptCount = 0;
+// Handles open at the end of the run are closed on the way out (also those
+// of an engine that an exit left in place), so that the library releases
+// everything it holds. A handle leaves the list when it is closed; engines
+// of several threads open and close theirs at once.
+std::mutex keptLock;
+std::vector<LazyDatabase*> keptOpen;
 
 void CloseKeptDatabases() {
-    for (int i = 0; i < keptCount; i++) ReleaseDatabase(*keptOpen[i]);
+    std::vector<LazyDatabase*> open;
+    {
+        std::lock_guard<std::mutex> guard(keptLock);
+        open.swap(keptOpen);
+    }
+    for (LazyDatabase* lazy : open) {
+        CloseDatabase(lazy->db);
+        lazy->db = nullptr;
+    }
 }
 
 void KeepUntilExit(LazyDatabase& lazy) {
-    for (int i = 0; i < keptCount; i++)
-        if (keptOpen[i] == &lazy) return;
-    if (keptCount == 0) atexit(CloseKeptDatabases);
-    if (keptCount < static_cast<int>(std::size(keptOpen))) keptOpen[keptCount++] = &lazy;
+    std::lock_guard<std::mutex> guard(keptLock);
+    static bool registered = false;
+    if (!registered) atexit(CloseKeptDatabases);
+    registered = true;
+    keptOpen.push_back(&lazy);
+}
+
+void ForgetKept(LazyDatabase& lazy) {
+    std::lock_guard<std::mutex> guard(keptLock);
+    std::erase(keptOpen, &lazy);
 }
 
 }  // namespace
@@ -375,10 +391,13 @@ KeyValueDb* UseDatabase(LazyDatabase& lazy) {
 }
 
 void ReleaseDatabase(LazyDatabase& lazy) {
+    if (lazy.db) ForgetKept(lazy);
     CloseDatabase(lazy.db);
     lazy.db = nullptr;
     lazy.failed = false;
 }
+
+LazyDatabase::~LazyDatabase() { ReleaseDatabase(*this); }
 
 namespace {
 

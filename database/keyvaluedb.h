@@ -42,12 +42,17 @@ DbCursor* OpenCursor(KeyValueDb* db, int* error);
 bool NextRecord(DbCursor* cursor, uint64_t* key, void* value, int size);
 void CloseCursor(DbCursor* cursor);
 
-// A process-wide read handle of a database file, opened on first use and
-// kept open. After a failed open it is tried again only when the file has
-// changed (appeared, been replaced or rewritten), so that a missing or
-// foreign file costs a status query per use, not an open; a file that is
-// there but cannot be used is reported once per such change.
+// A read handle of a database file, opened on first use and kept open
+// until released or destroyed. After a failed open it is tried again only
+// when the file has changed (appeared, been replaced or rewritten), so that
+// a missing or foreign file costs a status query per use, not an open; a
+// file that is there but cannot be used is reported once per such change.
 struct LazyDatabase {
+    explicit LazyDatabase(const char* file) : file(file) {}
+    ~LazyDatabase();
+    LazyDatabase(const LazyDatabase&) = delete;
+    LazyDatabase& operator=(const LazyDatabase&) = delete;
+
     const char* file;
     KeyValueDb* db = nullptr;
     bool failed = false;

@@ -9,6 +9,7 @@
 
 #include "board/position.h"
 #include "book/bookmisses.h"
+#include "database/databases.h"
 #include "frontend/exclusions.h"
 #include "frontend/linereader.h"
 #include "frontend/searchinput.h"
@@ -53,6 +54,9 @@ struct Engine {
     BookMisses bookMisses = BookMisses::FromStart();
     // The Polyglot book in use, if any (else the engine plays from Book.db).
     PolyglotBook polyglot;
+    // The read handles of the working directory's Book.db, Learn.db and
+    // Eco.db, each opened at its first lookup.
+    Databases databases;
     bool ponderOption = false;  // UCI's Ponder, only kept
     // UCI_Chess960: the UCI front end sets up Chess960 positions, and
     // writes castling as the king taking its rook.

@@ -62,7 +62,7 @@ void EngineMove(Engine& engine) {
     long long turnStart = ReadMilliseconds();
     int move = 0;
     if (engine.bookEnabled) {
-        move = AskBook(engine.bookMisses, engine.polyglot, game);
+        move = AskBook(engine.bookMisses, engine.polyglot, engine.databases, game);
         if (move) Print(1, "Book move found: %s\n", NumberedMove(game, move));
     }
     if (!move) {
@@ -111,7 +111,9 @@ int Ponder(Engine& engine) {
     int answer = 0;
     long long hitTime = 0;
     // A book answer to the expected move needs no thinking ahead.
-    if (!engine.bookEnabled || !engine.bookMisses.MayAsk(reply->ToMove) || !ChooseOpeningMove(engine.polyglot, reply)) {
+    bool bookAnswers = engine.bookEnabled && engine.bookMisses.MayAsk(reply->ToMove) &&
+                       ChooseOpeningMove(engine.polyglot, engine.databases, reply);
+    if (!bookAnswers) {
         SearchRequest request = engine.NewSearchRequest(ModePonder);
         request.expectedMove = expected;
         SearchResult result = RunSearch(engine, reply, request);

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     TbInitialize(engine.tbPath);
     if (!engine.syzygyPath.empty()) LoadSyzygy(engine.syzygyPath);
     InitRecognizers();
-    LearnFromSaveFiles();
+    LearnFromSaveFiles(engine.databases);
     Print(0, "\n");
     SeedRandom(ReadClock());
     MainLoop(engine);

@@ -117,7 +117,7 @@ void MainLoop(Engine& engine) {
     engine.state = StateInput;
     engine.side = Black;
     while (engine.state != StateQuit) {
-        if (engine.autoSave) AutoSaveGame(engine.game, engine.Players());
+        if (engine.autoSave) AutoSaveGame(engine.databases.eco, engine.game, engine.Players());
         // A line a search kept comes before anything else.
         if (engine.pending.waiting)
             InputStep(engine);

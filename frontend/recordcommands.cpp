@@ -36,30 +36,31 @@ void HandleSave(Engine& engine, char* argument) {
         Print(0, "Usage: save <filename>\n");
         return;
     }
-    SaveGame(engine.game, argument, engine.Players());
+    SaveGame(engine.databases.eco, engine.game, argument, engine.Players());
 }
 
 void HandleShowEco(Engine& engine, char*) {
     char text[EcoTextSize] = "";
-    GameEcoCode(engine.game, text);
+    GameEcoCode(engine.databases.eco, engine.game, text);
     Print(0, "Eco code is %s\n", text);
 }
 
-void HandleBuildEco(Engine&, char* argument) { BuildEcoDatabase(argument); }
+void HandleBuildEco(Engine& engine, char* argument) { BuildEcoDatabase(engine.databases.eco, argument); }
 
-void HandleBook(Engine& engine, char*) { ShowOpeningMoves(engine.polyglot, engine.game); }
+void HandleBook(Engine& engine, char*) { ShowOpeningMoves(engine.polyglot, engine.databases, engine.game); }
 
-void HandleBookup(Engine&, char* argument) { BuildBook(argument, 0); }
+void HandleBookup(Engine& engine, char* argument) { BuildBook(engine.databases, argument, 0); }
 
-void HandlePrefs(Engine&, char* argument) { LoadPreferences(argument); }
+void HandlePrefs(Engine& engine, char* argument) { LoadPreferences(engine.databases.learn, argument); }
 
-void HandleFlatten(Engine&, char* argument) {
+void HandleFlatten(Engine& engine, char* argument) {
     if (!argument) {
         Print(0, "Usage: flatten <count>\n");
         return;
     }
     long threshold = strtol(argument, nullptr, 10);
-    FlattenBook(threshold < 1 ? 1u : threshold > 0x7FFFFFFF ? 0x7FFFFFFFu : unsigned(threshold));
+    unsigned bounded = threshold < 1 ? 1u : threshold > 0x7FFFFFFF ? 0x7FFFFFFFu : unsigned(threshold);
+    FlattenBook(engine.databases.book, bounded);
 }
 
 // Test suites and annotation come with the EPD work.

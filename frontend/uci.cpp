@@ -327,7 +327,7 @@ SearchRequest SearchFor(UciSession& s, const GoRequest& go) {
 int BookMove(UciSession& s, const GoRequest& go) {
     bool analysis = go.infinite || go.depth || go.nodes || go.mate || !go.searchMoves.empty();
     if (!s.engine.bookEnabled || !s.gameFromStart || analysis) return 0;
-    return AskBook(s.bookMisses, s.engine.polyglot, s.game);
+    return AskBook(s.bookMisses, s.engine.polyglot, s.engine.databases, s.game);
 }
 
 // The reply to expect after move: from the search, else from the table.

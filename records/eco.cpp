@@ -9,11 +9,7 @@
 #include "base/output.h"
 #include "records/inputfile.h"
 
-LazyDatabase ecoDb{"Eco.db"};
-
 namespace {
-
-constexpr const char* EcoFile = "Eco.db";
 
 // Plays the legal SAN words of a move line on p; other words are passed
 // over. A line of at most 1023 characters holds far fewer moves than the history.
@@ -53,16 +49,16 @@ bool StoreEntries(FILE* text, KeyValueDb* db) {
 
 }  // namespace
 
-void BuildEcoDatabase(const char* file) {
+void BuildEcoDatabase(LazyDatabase& eco, const char* file) {
     FILE* text = OpenInputFile(file);
     if (!text) {
         Print(0, "Can\u00b4t open file %s\n", file ? file : "");
         return;
     }
     // Lookups must not read the file while it is replaced.
-    ReleaseDatabase(ecoDb);
+    ReleaseDatabase(eco);
     int error = 0;
-    KeyValueDb* db = BeginFileRebuild(EcoFile, false, 0, &error);
+    KeyValueDb* db = BeginFileRebuild(eco.file, false, 0, &error);
     if (!db) {
         Print(0, "Can't open database: %s\n", DatabaseError(error));
         fclose(text);
@@ -70,12 +66,12 @@ void BuildEcoDatabase(const char* file) {
     }
     bool complete = StoreEntries(text, db);
     fclose(text);
-    if (FinishFileRebuild(EcoFile, db, complete)) Print(0, "\nECO database created.\n");
+    if (FinishFileRebuild(eco.file, db, complete)) Print(0, "\nECO database created.\n");
 }
 
-const char* EcoLookup(uint64_t key) {
+const char* EcoLookup(LazyDatabase& eco, uint64_t key) {
     static char text[EcoTextSize];
-    KeyValueDb* db = UseDatabase(ecoDb);
+    KeyValueDb* db = UseDatabase(eco);
     if (!db) return nullptr;
     int size = 0;
     if (GetRecordUpTo(db, key, text, EcoTextSize, &size) != 0) return nullptr;
@@ -83,13 +79,13 @@ const char* EcoLookup(uint64_t key) {
     return text;
 }
 
-bool GameEcoCode(const Position* p, char* buffer) {
+bool GameEcoCode(LazyDatabase& eco, const Position* p, char* buffer) {
     // The codes name openings of standard chess.
     if (p->Chess960) return false;
     bool found = false;
     for (int i = 0; i <= p->Ply; i++) {
         uint64_t key = i < p->Ply ? p->GameLog[i].HashKey : p->HashKey;
-        if (const char* text = EcoLookup(key)) {
+        if (const char* text = EcoLookup(eco, key)) {
             strcpy(buffer, text);
             found = true;
         }

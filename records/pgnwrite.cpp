@@ -102,11 +102,11 @@ void WritePgnMove(PgnMoveText& text, Position* p, int move, int ply, bool number
 namespace {
 
 // Writes the whole game of p; p is left as it was.
-void WriteGame(FILE* pgn, Position* p, const GamePlayers& players) {
+void WriteGame(LazyDatabase& eco, FILE* pgn, Position* p, const GamePlayers& players) {
     const char* result = GameResult(p);
     if (!result) result = "*";
-    char eco[EcoTextSize];
-    bool classified = GameEcoCode(p, eco);
+    char code[EcoTextSize];
+    bool classified = GameEcoCode(eco, p, code);
     // Back to the set-up position, keeping the moves to replay them in SAN.
     int moves[GameLogSize];
     int count = p->Ply;
@@ -114,16 +114,16 @@ void WriteGame(FILE* pgn, Position* p, const GamePlayers& players) {
         moves[i] = p->GameLog[i].Move;
         UnmakeMove(p, moves[i]);
     }
-    WriteTags(pgn, p, result, classified ? eco : nullptr, players);
+    WriteTags(pgn, p, result, classified ? code : nullptr, players);
     WriteMoves(pgn, p, moves, count);
     fprintf(pgn, "\n%s\n\n", result);
 }
 
 // Writes the game and closes the file: 0, or the error of a failed write
 // (a full disk shows at the latest when the buffer is flushed).
-int WriteAndClose(FILE* pgn, Position* p, const GamePlayers& players) {
+int WriteAndClose(LazyDatabase& eco, FILE* pgn, Position* p, const GamePlayers& players) {
     errno = 0;
-    WriteGame(pgn, p, players);
+    WriteGame(eco, pgn, p, players);
     int error = fflush(pgn) != 0 || ferror(pgn) ? (errno ? errno : EIO) : 0;
     if (fclose(pgn) != 0 && !error) error = errno ? errno : EIO;
     return error;
@@ -169,15 +169,15 @@ bool ClaimSaveFile() {
 
 }  // namespace
 
-bool SaveGame(Position* p, const char* file, const GamePlayers& players) {
+bool SaveGame(LazyDatabase& eco, Position* p, const char* file, const GamePlayers& players) {
     if (p->Ply < 1) return true;
     FILE* pgn = fopen(file, "w");
-    int error = pgn ? WriteAndClose(pgn, p, players) : errno;
+    int error = pgn ? WriteAndClose(eco, pgn, p, players) : errno;
     if (error) Print(0, "Couldn't write %s: %s\n", file, strerror(error));
     return !error;
 }
 
-void AutoSaveGame(Position* p, const GamePlayers& players) {
+void AutoSaveGame(LazyDatabase& eco, Position* p, const GamePlayers& players) {
     if (p->Ply < 1) return;
     int error = 0;
     if (saveFile.fd < 0 && !ClaimSaveFile()) error = errno;
@@ -191,7 +191,7 @@ void AutoSaveGame(Position* p, const GamePlayers& players) {
             error = errno;
             if (fd >= 0) close(fd);
         } else {
-            error = WriteAndClose(pgn, p, players);
+            error = WriteAndClose(eco, pgn, p, players);
         }
     }
     if (error && !saveFile.reported)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "board/position.h"
+#include "database/keyvaluedb.h"
 
 // The names of the White and Black tags.
 struct GamePlayers {
@@ -11,17 +12,18 @@ struct GamePlayers {
     const char* black;
 };
 
-// Writes the whole game of p to file, replacing it; p is left as it was.
+// Writes the whole game of p to file, replacing it, with the opening that
+// eco classifies it as; p is left as it was.
 // A Chess960 game carries its variant and start position in its tags.
 // Nothing is written when p has no moves. False, with a message, when the
 // file cannot be written.
-bool SaveGame(Position* p, const char* file, const GamePlayers& players);
+bool SaveGame(LazyDatabase& eco, Position* p, const char* file, const GamePlayers& players);
 
 // Writes the game of p to its autosave file "save_%03d.pgn": at the first
 // save the first free number is claimed, by creating the file exclusively,
 // and the file is locked for as long as the game goes on, so that two Kiv
 // processes in one directory never share one. A failure is told once.
-void AutoSaveGame(Position* p, const GamePlayers& players);
+void AutoSaveGame(LazyDatabase& eco, Position* p, const GamePlayers& players);
 // Ends the game's claim (its file stays, to be learned at the next start);
 // the next game claims a file of its own.
 void StartNewSaveFile();

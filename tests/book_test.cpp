@@ -40,7 +40,7 @@ namespace {
 class BookTest : public ScratchDirTest {
 protected:
     // Writes the records straight into Book.db, keyed by the positions the moves reach.
-    static void WriteBook(const std::vector<std::pair<std::string, BookRecord>>& records) {
+    void WriteBook(const std::vector<std::pair<std::string, BookRecord>>& records) {
         int error = 0;
         KeyValueDb* db = OpenDatabase("Book.db", DbAccess::Create, 0, false, &error);
         ASSERT_NE(db, nullptr) << DatabaseError(error);
@@ -50,16 +50,16 @@ protected:
             ASSERT_EQ(PutRecord(db, KeyAfter(moves), bytes, BookRecordSize), 0);
         }
         CloseDatabase(db);
-        ReleaseDatabase(bookDb);
+        ReleaseDatabase(databases.book);
     }
-    static BookRecord Record(const std::string& moves) {
+    BookRecord Record(const std::string& moves) {
         BookRecord record{-1, -1, -1, -1, -1};
-        BookLookup(KeyAfter(moves), &record);
+        BookLookup(databases.book, KeyAfter(moves), &record);
         return record;
     }
-    static bool InBook(const std::string& moves) {
+    bool InBook(const std::string& moves) {
         BookRecord record;
-        return BookLookup(KeyAfter(moves), &record);
+        return BookLookup(databases.book, KeyAfter(moves), &record);
     }
     static int CountRecords(const char* file) {
         int error = 0;
@@ -74,18 +74,18 @@ protected:
         CloseDatabase(db);
         return count;
     }
-    static std::string Build(const std::string& pgn, int level = 0) {
+    std::string Build(const std::string& pgn, int level = 0) {
         WriteFile("games.pgn", pgn);
-        return CaptureOutput([level] { BuildBook("games.pgn", level); });
+        return CaptureOutput([this, level] { BuildBook(databases, "games.pgn", level); });
     }
-    static void BuildEco(const std::string& text) {
+    void BuildEco(const std::string& text) {
         WriteFile("eco.txt", text);
-        CaptureOutput([] { BuildEcoDatabase("eco.txt"); });
+        CaptureOutput([this] { BuildEcoDatabase(databases.eco, "eco.txt"); });
     }
-    static std::string Show(const std::string& moves) {
+    std::string Show(const std::string& moves) {
         Position* p = NewPosition(InitialFen);
         PlaySan(p, moves);
-        std::string text = CaptureOutput([p] { ShowBookMoves(p); });
+        std::string text = CaptureOutput([this, p] { ShowBookMoves(databases, p); });
         FreePosition(p);
         return text;
     }
@@ -123,9 +123,9 @@ TEST_F(BookTest, AChess960GameHasNoBookMoves) {
     Position* standard = NewPosition(InitialFen);
     Position* chess960 = NewPosition(InitialFen, true);
     PolyglotBook none;
-    EXPECT_NE(ChooseOpeningMove(none, standard), 0);
-    EXPECT_EQ(ChooseOpeningMove(none, chess960), 0);
-    EXPECT_EQ(CaptureOutput([&] { ShowOpeningMoves(none, chess960); }), "No book in Chess960 games.\n");
+    EXPECT_NE(ChooseOpeningMove(none, databases, standard), 0);
+    EXPECT_EQ(ChooseOpeningMove(none, databases, chess960), 0);
+    EXPECT_EQ(CaptureOutput([&] { ShowOpeningMoves(none, databases, chess960); }), "No book in Chess960 games.\n");
     FreePosition(standard);
     FreePosition(chess960);
 }
@@ -184,8 +184,8 @@ TEST_F(BookTest, ABuildAddsToTheBookThatIsThere) {
 TEST_F(BookTest, AnUnreadablePgnFileLeavesTheBook) {
     Build(Game("[Result \"1-0\"]\n", "1. e4 1-0"));
     std::string before = ReadFile("Book.db");
-    EXPECT_EQ(CaptureOutput([] { BuildBook("missing.pgn", 0); }), "Can't open bookfile.\n");
-    EXPECT_EQ(CaptureOutput([] { BuildBook(nullptr, 0); }), "Can't open bookfile.\n");
+    EXPECT_EQ(CaptureOutput([this] { BuildBook(databases, "missing.pgn", 0); }), "Can't open bookfile.\n");
+    EXPECT_EQ(CaptureOutput([this] { BuildBook(databases, nullptr, 0); }), "Can't open bookfile.\n");
     EXPECT_EQ(ReadFile("Book.db"), before);
 }
 
@@ -240,7 +240,7 @@ TEST_F(BookTest, OneWonGameGivesItsMoveWhateverTheDraw) {
     int e4 = ParseSAN("e4", p);
     for (uint64_t seed = 0; seed < 50; seed++) {
         SeedRandom(seed);
-        EXPECT_EQ(ChooseBookMove(p), e4) << seed;
+        EXPECT_EQ(ChooseBookMove(databases, p), e4) << seed;
     }
     EXPECT_EQ(p->Ply, 0);
     EXPECT_EQ(p->HashKey, KeyAfter(""));
@@ -264,13 +264,13 @@ TEST_F(BookTest, ListsCandidatesByGamesWithStatisticsAndChances) {
 }
 
 // The weights of the candidates of the initial position, by SAN.
-std::map<std::string, double> Weights() {
+std::map<std::string, double> Weights(Databases& databases) {
     Position* p = NewPosition(InitialFen);
     int moves[MaxBookCandidates];
     BookCandidate candidates[MaxBookCandidates];
     double weights[MaxBookCandidates];
     int count = 0;
-    CollectBookMoves(p, &count, moves, candidates);
+    CollectBookMoves(databases, p, &count, moves, candidates);
     SortBookMoves(moves, count, candidates);
     BookWeights(candidates, weights, count);
     std::map<std::string, double> result;
@@ -286,7 +286,7 @@ TEST_F(BookTest, MovesWithAtMostASixteenthOfTheGamesGetNoChance) {
     } cases[] = {{94, 6, false}, {75, 5, false}, {93, 7, true}};
     for (const Case& c : cases) {
         WriteBook({{"e4", {c.major, 0, 0, 0, 0}}, {"d4", {c.minor, 0, 0, 0, 0}}});
-        std::map<std::string, double> weights = Weights();
+        std::map<std::string, double> weights = Weights(databases);
         EXPECT_EQ(weights["d4"] > 0, c.minorPlayable) << c.minor << " of " << c.major + c.minor;
         EXPECT_DOUBLE_EQ(weights["e4"] + weights["d4"], 1.0);
         std::remove("Book.db");
@@ -295,7 +295,7 @@ TEST_F(BookTest, MovesWithAtMostASixteenthOfTheGamesGetNoChance) {
 
 TEST_F(BookTest, WeightGrowsWithWinsDrawsAndRating) {
     WriteBook({{"e4", {10, 0, 0, 20000, 10}}, {"d4", {5, 0, 10, 0, 0}}, {"c4", {0, 20, 10, 0, 0}}});
-    std::map<std::string, double> weights = Weights();
+    std::map<std::string, double> weights = Weights(databases);
     // 2000 x 20 against 2000 (no rating) x 20; no wins, no chance.
     EXPECT_DOUBLE_EQ(weights["e4"], 0.5);
     EXPECT_DOUBLE_EQ(weights["d4"], 0.5);
@@ -304,11 +304,11 @@ TEST_F(BookTest, WeightGrowsWithWinsDrawsAndRating) {
 
 TEST_F(BookTest, PreferredMovesCountDoubleAndAvoidedOnesAreNeverPlayed) {
     WriteBook({{"e4", {12, 0, 0, 0, 0}}, {"d4", {11, 0, 0, 0, 0}}, {"c4", {10, 0, 0, 0, 0}}});
-    PutLearnEntry(KeyAfter("d4"), 0, LearnPreferred);
-    PutLearnEntry(KeyAfter("c4"), 0, LearnAvoided);
-    PutLearnEntry(KeyAfter("a3"), 0, LearnPreferred);
-    ReleaseDatabase(learnDb);
-    std::map<std::string, double> weights = Weights();
+    PutLearnEntry(databases.learn, KeyAfter("d4"), 0, LearnPreferred);
+    PutLearnEntry(databases.learn, KeyAfter("c4"), 0, LearnAvoided);
+    PutLearnEntry(databases.learn, KeyAfter("a3"), 0, LearnPreferred);
+    ReleaseDatabase(databases.learn);
+    std::map<std::string, double> weights = Weights(databases);
     EXPECT_EQ(weights.size(), 3u) << "a learn record without a book record is no candidate";
     // 2000 x 24 against 2 x 2000 x 22.
     EXPECT_DOUBLE_EQ(weights["e4"], 48000.0 / 136000);
@@ -324,7 +324,7 @@ TEST_F(BookTest, PreferredMovesCountDoubleAndAvoidedOnesAreNeverPlayed) {
     int c4 = ParseSAN("c4", p);
     for (uint64_t seed = 0; seed < 200; seed++) {
         SeedRandom(seed);
-        EXPECT_NE(ChooseBookMove(p), c4);
+        EXPECT_NE(ChooseBookMove(databases, p), c4);
     }
     FreePosition(p);
 }
@@ -342,7 +342,7 @@ TEST_F(BookTest, EqualCountsKeepTheLegalMoveOrder) {
     int moves[MaxBookCandidates];
     BookCandidate candidates[MaxBookCandidates];
     int count = 0;
-    CollectBookMoves(p, &count, moves, candidates);
+    CollectBookMoves(databases, p, &count, moves, candidates);
     SortBookMoves(moves, count, candidates);
     ASSERT_EQ(count, 4);
     EXPECT_EQ(moves[0], ParseSAN("e4", p));
@@ -358,13 +358,13 @@ TEST_F(BookTest, AMoveThatRepeatsAGamePositionIsNotOffered) {
     int expected = ParseSAN("Nc6", game);
     for (uint64_t seed = 0; seed < 20; seed++) {
         SeedRandom(seed);
-        EXPECT_EQ(ChooseBookMove(game), expected);
+        EXPECT_EQ(ChooseBookMove(databases, game), expected);
     }
     // The same position set up from text has no history to repeat.
     Position* setUp = NewPosition("rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -");
     EXPECT_EQ(setUp->HashKey, game->HashKey);
     EXPECT_NE(Show("Nf3 Nf6 Ng1").find("Nc6"), std::string::npos);
-    std::string listed = CaptureOutput([setUp] { ShowBookMoves(setUp); });
+    std::string listed = CaptureOutput([this, setUp] { ShowBookMoves(databases, setUp); });
     EXPECT_NE(listed.find("Ng8"), std::string::npos);
     EXPECT_EQ(Show("Nf3 Nf6 Ng1").find("Ng8"), std::string::npos);
     FreePosition(setUp);
@@ -378,16 +378,16 @@ TEST_F(BookTest, ChoicesFollowTheWeights) {
     SeedRandom(4242);
     int e4Count = 0;
     constexpr int Draws = 4000;
-    for (int i = 0; i < Draws; i++) e4Count += ChooseBookMove(p) == e4;
+    for (int i = 0; i < Draws; i++) e4Count += ChooseBookMove(databases, p) == e4;
     EXPECT_NEAR(e4Count / double(Draws), 0.75, 0.03);
     FreePosition(p);
 }
 
 TEST_F(BookTest, NoUsableMoveGivesNone) {
     Position* p = NewPosition(InitialFen);
-    EXPECT_EQ(ChooseBookMove(p), 0);
+    EXPECT_EQ(ChooseBookMove(databases, p), 0);
     WriteBook({{"e4", {0, 3, 1, 0, 0}}});
-    EXPECT_EQ(ChooseBookMove(p), 0);
+    EXPECT_EQ(ChooseBookMove(databases, p), 0);
     FreePosition(p);
 }
 
@@ -399,26 +399,26 @@ TEST_F(BookTest, MissingEmptyTruncatedOrForeignBookIsNoBook) {
     const std::string broken[] = {"", "[Event \"not a database\"]\n", good.substr(0, good.size() / 2),
                                   good.substr(0, 4096), std::string(good.size(), '\0')};
     for (const std::string& contents : broken) {
-        ReleaseDatabase(bookDb);
+        ReleaseDatabase(databases.book);
         WriteFile("Book.db", contents);
         Position* p = NewPosition(InitialFen);
-        EXPECT_EQ(ChooseBookMove(p), 0);
+        EXPECT_EQ(ChooseBookMove(databases, p), 0);
         FreePosition(p);
         EXPECT_EQ(Show(""), header);
-        EXPECT_EQ(CaptureOutput([] { FlattenBook(1); }), "");
+        EXPECT_EQ(CaptureOutput([this] { FlattenBook(databases.book, 1); }), "");
     }
 }
 
 TEST_F(BookTest, BuildingOnAForeignBookIsRefusedAndLeavesIt) {
     WriteFile("games.pgn", Game("[Result \"1-0\"]\n", "1. e4 1-0"));
     WriteFile("Book.db", "[Event \"not a database\"]\n");
-    std::string text = CaptureOutput([] { BuildBook("games.pgn", 0); });
+    std::string text = CaptureOutput([this] { BuildBook(databases, "games.pgn", 0); });
     EXPECT_TRUE(text.starts_with("   Parsing PGN file games.pgn. '.'= 100 Games\nCan't open database: ")) << text;
     EXPECT_EQ(ReadFile("Book.db"), "[Event \"not a database\"]\n");
     EXPECT_FALSE(FileExists("Book.db.new"));
     // An empty file holds nothing to lose: the build starts a new book in it.
     WriteFile("Book.db", "");
-    CaptureOutput([] { BuildBook("games.pgn", 0); });
+    CaptureOutput([this] { BuildBook(databases, "games.pgn", 0); });
     EXPECT_EQ(Record("e4"), (BookRecord{1, 0, 0, 0, 0}));
 }
 
@@ -427,11 +427,11 @@ TEST_F(BookTest, ABookThatIsNoRegularFileIsRefusedWithoutReadingIt) {
     ASSERT_EQ(symlink("/dev/zero", "Book.db"), 0);
     ASSERT_EQ(mkfifo("Learn.db", 0644), 0);
     Position* p = NewPosition(InitialFen);
-    EXPECT_EQ(ChooseBookMove(p), 0);
+    EXPECT_EQ(ChooseBookMove(databases, p), 0);
     FreePosition(p);
-    std::string text = CaptureOutput([] { BuildBook("games.pgn", 0); });
+    std::string text = CaptureOutput([this] { BuildBook(databases, "games.pgn", 0); });
     EXPECT_NE(text.find("Can't open database: Invalid argument\n"), std::string::npos) << text;
-    EXPECT_EQ(CaptureOutput([] { PutLearnEntry(1, 0, LearnPreferred); }), "PutLearnEntry failed: Invalid argument\n");
+    EXPECT_EQ(CaptureOutput([this] { PutLearnEntry(databases.learn, 1, 0, LearnPreferred); }), "PutLearnEntry failed: Invalid argument\n");
 }
 
 // The library's verifier itself crashes on this damage (a double free); it
@@ -439,15 +439,15 @@ TEST_F(BookTest, ABookThatIsNoRegularFileIsRefusedWithoutReadingIt) {
 // and says so the first time the book is asked.
 TEST_F(BookTest, ADamagedBookIsRefusedOnceWithoutHarmToTheEngine) {
     Build(Game("[Result \"1-0\"]\n", "1. e4 e5 2. Nf3 1-0"));
-    ReleaseDatabase(bookDb);
+    ReleaseDatabase(databases.book);
     DamageLeafPage("Book.db");
     int error = 0;
     EXPECT_EQ(OpenDatabase("Book.db", DbAccess::ReadOnly, 0, true, &error), nullptr);
     EXPECT_EQ(error, DB_VERIFY_BAD);
-    std::string text = CaptureOutput([] {
+    std::string text = CaptureOutput([this] {
         Position* p = NewPosition(InitialFen);
-        EXPECT_EQ(ChooseBookMove(p), 0);
-        EXPECT_EQ(ChooseBookMove(p), 0);
+        EXPECT_EQ(ChooseBookMove(databases, p), 0);
+        EXPECT_EQ(ChooseBookMove(databases, p), 0);
         FreePosition(p);
     });
     EXPECT_EQ(text, std::string("Book.db is no usable database (") + DatabaseError(DB_VERIFY_BAD) +
@@ -474,7 +474,7 @@ TEST_F(BookTest, DamagedBookNeverBreaksProbingFlatteningOrBuilding) {
             int count = 1 + random() % 40;
             for (int i = 0; i < count; i++) damaged[random() % damaged.size()] = static_cast<char>(random());
         }
-        ReleaseDatabase(bookDb);
+        ReleaseDatabase(databases.book);
         WriteFile("Book.db", damaged);
         // Each round runs in a child, so that a crash is reported as such; the
         // child leaves with _exit, past the leak check, since the library's
@@ -483,14 +483,14 @@ TEST_F(BookTest, DamagedBookNeverBreaksProbingFlatteningOrBuilding) {
         if (child == 0) {
             if (!freopen("/dev/null", "w", stdout)) _exit(4);
             Position* p = NewPosition(InitialFen);
-            int move = ChooseBookMove(p);
+            int move = ChooseBookMove(databases, p);
             int legal[MaxMoves];
             int legalCount = GenLegal(p, legal);
             if (move && std::find(legal, legal + legalCount, move) == legal + legalCount) _exit(2);
-            ShowBookMoves(p);
+            ShowBookMoves(databases, p);
             FreePosition(p);
-            FlattenBook(1);
-            if (!BuildBook("games.pgn", 0) && ReadFile("Book.db") != damaged) _exit(3);
+            FlattenBook(databases.book, 1);
+            if (!BuildBook(databases, "games.pgn", 0) && ReadFile("Book.db") != damaged) _exit(3);
             _exit(0);
         }
         int status = 0;
@@ -518,11 +518,11 @@ TEST_F(BookTest, TheBookRestsForASideAfterThreeMissesInARow) {
         {elsewhere, 0}, {elsewhere, 0}, {start, e4},  // two again: still asked
         {elsewhere, 0}, {elsewhere, 0}, {elsewhere, 0}, {start, 0},  // three in a row: resting
     };
-    for (const auto& t : turns) EXPECT_EQ(AskBook(misses, none, t.p), t.move);
+    for (const auto& t : turns) EXPECT_EQ(AskBook(misses, none, databases, t.p), t.move);
     EXPECT_FALSE(misses.MayAsk(White));
     EXPECT_TRUE(misses.MayAsk(Black));
     BookMisses setUp = BookMisses::SetUp();
-    EXPECT_EQ(AskBook(setUp, none, start), 0);
+    EXPECT_EQ(AskBook(setUp, none, databases, start), 0);
     FreePosition(start);
     FreePosition(elsewhere);
 }

@@ -36,7 +36,7 @@ TEST_F(Chess960Records, SavedGamesLoadBack) {
             castlings += (move & MoveCastleAny) != 0;
             MakeMove(p, move);
         }
-        ASSERT_TRUE(SaveGame(p, "game.pgn", engine.Players()));
+        ASSERT_TRUE(SaveGame(databases.eco, p, "game.pgn", engine.Players()));
         std::string text = ReadFile("game.pgn");
         EXPECT_NE(text.find("[Variant \"Chess960\"]\n[SetUp \"1\"]\n[FEN \"" + Chess960StartFen(number) + "\"]\n\n"),
                   std::string::npos)
@@ -60,7 +60,7 @@ TEST_F(Chess960Records, AGameFromBlackToMove) {
     Position* p = NewPosition(fen.c_str(), true);
     p->GameLog[0].Reversible = 3;
     PlaySan(p, "O-O-O e4 e5 O-O");
-    ASSERT_TRUE(SaveGame(p, "game.pgn", engine.Players()));
+    ASSERT_TRUE(SaveGame(databases.eco, p, "game.pgn", engine.Players()));
     std::string text = ReadFile("game.pgn");
     EXPECT_NE(text.find("[FEN \"" + fen + "\"]\n\n1... O-O-O 2. e4 e5 3. O-O \n*\n"), std::string::npos) << text;
     Position* loaded = NewPosition(InitialFen);
@@ -110,12 +110,12 @@ TEST_F(Chess960Records, TheVariantTagDecidesHowTheGameIsRead) {
 // its annotation carries its variant and start.
 TEST_F(Chess960Records, NoEcoCodeAndAnnotatedTags) {
     WriteFile("eco.txt", "ECO C20 King's Pawn Game\n1. e4 e5\n");
-    CaptureOutput([] { BuildEcoDatabase("eco.txt"); });
+    CaptureOutput([this] { BuildEcoDatabase(databases.eco, "eco.txt"); });
     Position* p = NewPosition(InitialFen, true);
     PlaySan(p, "e4 e5");
     char eco[EcoTextSize];
-    EXPECT_FALSE(GameEcoCode(p, eco));
-    ASSERT_TRUE(SaveGame(p, "game.pgn", engine.Players()));
+    EXPECT_FALSE(GameEcoCode(databases.eco, p, eco));
+    ASSERT_TRUE(SaveGame(databases.eco, p, "game.pgn", engine.Players()));
     EXPECT_EQ(ReadFile("game.pgn").find("[ECO"), std::string::npos);
     FreePosition(p);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "records/eco.h"
 #include "records_testing.h"
@@ -11,17 +13,17 @@ class EcoTest : public ScratchDirTest {
 protected:
     std::string Build(const std::string& text) {
         WriteFile("eco.txt", text);
-        return CaptureOutput([] { BuildEcoDatabase("eco.txt"); });
+        return CaptureOutput([this] { BuildEcoDatabase(databases.eco, "eco.txt"); });
     }
-    static std::string Lookup(const std::string& moves) {
-        const char* text = EcoLookup(KeyAfter(moves));
+    std::string Lookup(const std::string& moves) {
+        const char* text = EcoLookup(databases.eco, KeyAfter(moves));
         return text ? text : "(none)";
     }
-    static std::string GameCode(const std::string& moves, const char* fen = InitialFen) {
+    std::string GameCode(const std::string& moves, const char* fen = InitialFen) {
         Position* p = NewPosition(fen);
         PlaySan(p, moves);
         char buffer[EcoTextSize] = "(none)";
-        GameEcoCode(p, buffer);
+        GameEcoCode(databases.eco, p, buffer);
         FreePosition(p);
         return buffer;
     }
@@ -70,8 +72,8 @@ TEST_F(EcoTest, GameCodeIsThatOfTheDeepestClassifiedPosition) {
 TEST_F(EcoTest, UnreadableTextKeepsTheOldDatabase) {
     Build("ECO B20 Sicilian Defense\n1. e4 c5\n");
     std::string before = ReadFile("Eco.db");
-    EXPECT_EQ(CaptureOutput([] { BuildEcoDatabase("missing.txt"); }), "Can\u00b4t open file missing.txt\n");
-    EXPECT_EQ(CaptureOutput([] { BuildEcoDatabase(nullptr); }), "Can\u00b4t open file \n");
+    EXPECT_EQ(CaptureOutput([this] { BuildEcoDatabase(databases.eco, "missing.txt"); }), "Can\u00b4t open file missing.txt\n");
+    EXPECT_EQ(CaptureOutput([this] { BuildEcoDatabase(databases.eco, nullptr); }), "Can\u00b4t open file \n");
     EXPECT_EQ(ReadFile("Eco.db"), before);
     EXPECT_EQ(Lookup("e4 c5"), "B20 Sicilian Defense");
 }
@@ -89,7 +91,7 @@ TEST_F(EcoTest, MissingEmptyOrForeignDatabaseFindsNothing) {
     EXPECT_EQ(Lookup(""), "(none)");
     const std::string foreign[] = {"", "not a database at all\n", std::string(16384, '\x55')};
     for (const std::string& contents : foreign) {
-        ReleaseDatabase(ecoDb);
+        ReleaseDatabase(databases.eco);
         WriteFile("Eco.db", contents);
         EXPECT_EQ(Lookup(""), "(none)");
         EXPECT_EQ(GameCode("e4 c5"), "(none)");
@@ -98,11 +100,30 @@ TEST_F(EcoTest, MissingEmptyOrForeignDatabaseFindsNothing) {
 
 TEST_F(EcoTest, AFileThatAppearsAfterAFailedLookupIsFound) {
     Build("ECO B20 Sicilian Defense\n1. e4 c5\n");
-    ReleaseDatabase(ecoDb);
+    ReleaseDatabase(databases.eco);
     ASSERT_EQ(rename("Eco.db", "kept.db"), 0);
     EXPECT_EQ(Lookup("e4 c5"), "(none)");
     ASSERT_EQ(rename("kept.db", "Eco.db"), 0);
     EXPECT_EQ(Lookup("e4 c5"), "B20 Sicilian Defense");
+}
+
+// The handles are the engine's: an engine made in another directory reads
+// that directory's file, not the one an earlier engine has open.
+TEST_F(EcoTest, AFreshEngineReadsTheFileOfTheDirectoryItWorksIn) {
+    ASSERT_EQ(mkdir("other", 0755), 0);
+    ASSERT_EQ(chdir("other"), 0);
+    Build("ECO B21 Other Name\n1. e4 c5\n");
+    ASSERT_EQ(chdir(".."), 0);
+    Build("ECO B20 Sicilian Defense\n1. e4 c5\n");
+    const uint64_t key = KeyAfter("e4 c5");
+    Engine first;
+    const char* text = EcoLookup(first.databases.eco, key);
+    EXPECT_STREQ(text ? text : "(none)", "B20 Sicilian Defense");
+    ASSERT_EQ(chdir("other"), 0);
+    Engine second;
+    text = EcoLookup(second.databases.eco, key);
+    EXPECT_STREQ(text ? text : "(none)", "B21 Other Name");
+    ASSERT_EQ(chdir(".."), 0);
 }
 
 }  // namespace

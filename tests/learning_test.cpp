@@ -15,18 +15,18 @@ namespace {
 
 class LearningTest : public ScratchDirTest {
 protected:
-    static std::string Prefs(const std::string& text) {
+    std::string Prefs(const std::string& text) {
         WriteFile("prefs.txt", text);
-        return CaptureOutput([] { LoadPreferences("prefs.txt"); });
+        return CaptureOutput([this] { LoadPreferences(databases.learn, "prefs.txt"); });
     }
-    static int Flags(const std::string& moves) {
+    int Flags(const std::string& moves) {
         LearnRecord record{-1, -1};
-        if (!LearnLookup(KeyAfter(moves), &record)) return -1;
+        if (!LearnLookup(databases.learn, KeyAfter(moves), &record)) return -1;
         EXPECT_EQ(record.value, 0);
         return record.flags;
     }
     // A book with one record per entry, reached in the given number of games.
-    static void WriteBook(const std::vector<std::pair<std::string, int>>& games) {
+    void WriteBook(const std::vector<std::pair<std::string, int>>& games) {
         int error = 0;
         KeyValueDb* db = OpenDatabase("Book.db", DbAccess::Create, 0, false, &error);
         ASSERT_NE(db, nullptr);
@@ -36,10 +36,10 @@ protected:
             ASSERT_EQ(PutRecord(db, KeyAfter(moves), bytes, BookRecordSize), 0);
         }
         CloseDatabase(db);
-        ReleaseDatabase(bookDb);
+        ReleaseDatabase(databases.book);
     }
     // Which of the positions Book2.db holds.
-    static std::string FlatHolds(const std::vector<std::string>& positions) {
+    std::string FlatHolds(const std::vector<std::string>& positions) {
         int error = 0;
         KeyValueDb* db = OpenDatabase("Book2.db", DbAccess::ReadOnly, 0, true, &error);
         if (!db) return "(no Book2.db)";
@@ -74,7 +74,7 @@ TEST_F(LearningTest, CommentLinesStoreNothing) {
 }
 
 TEST_F(LearningTest, MissingFileIsReported) {
-    EXPECT_EQ(CaptureOutput([] { LoadPreferences("nope.txt"); }), "Can't open learn file nope.txt\n");
+    EXPECT_EQ(CaptureOutput([this] { LoadPreferences(databases.learn, "nope.txt"); }), "Can't open learn file nope.txt\n");
     EXPECT_EQ(CaptureOutput([] { Engine engine; HandlePrefs(engine, nullptr); }), "Can't open learn file \n");
 }
 
@@ -98,11 +98,11 @@ TEST_F(LearningTest, FlatteningKeepsPositionsOfMoreThanThresholdGames) {
     WriteBook({{"e4", 1}, {"d4", 2}, {"c4", 5}, {"Nf3", 6}});
     const std::vector<std::string> all = {"e4", "d4", "c4", "Nf3"};
     std::string book = ReadFile("Book.db");
-    EXPECT_EQ(CaptureOutput([] { FlattenBook(1); }),
+    EXPECT_EQ(CaptureOutput([this] { FlattenBook(databases.book, 1); }),
               "Flattening book with threshold 1\nRead 4 entries, wrote 3 entries\n");
     EXPECT_EQ(FlatHolds(all), "[d4][c4][Nf3]");
     // Each flattening writes a fresh file.
-    EXPECT_EQ(CaptureOutput([] { FlattenBook(5); }),
+    EXPECT_EQ(CaptureOutput([this] { FlattenBook(databases.book, 5); }),
               "Flattening book with threshold 5\nRead 4 entries, wrote 1 entries\n");
     EXPECT_EQ(FlatHolds(all), "[Nf3]");
     EXPECT_EQ(ReadFile("Book.db"), book);
@@ -121,15 +121,15 @@ TEST_F(LearningTest, FlattenCommandTakesAThresholdOfAtLeastOne) {
 }
 
 TEST_F(LearningTest, FlatteningWithoutABookDoesNothing) {
-    EXPECT_EQ(CaptureOutput([] { FlattenBook(1); }), "");
+    EXPECT_EQ(CaptureOutput([this] { FlattenBook(databases.book, 1); }), "");
     EXPECT_FALSE(FileExists("Book2.db"));
 }
 
 class SaveFileLearningTest : public ScratchDirTest {
 protected:
-    static BookRecord Record(const std::string& moves) {
+    BookRecord Record(const std::string& moves) {
         BookRecord record{-1, -1, -1, -1, -1};
-        BookLookup(KeyAfter(moves), &record);
+        BookLookup(databases.book, KeyAfter(moves), &record);
         return record;
     }
 };
@@ -140,7 +140,7 @@ TEST_F(SaveFileLearningTest, SaveFilesInARowAreLearnedAndDeleted) {
     WriteFile("save_000.pgn", WonGame);
     WriteFile("save_001.pgn", WonGame);
     WriteFile("save_003.pgn", WonGame);
-    std::string text = CaptureOutput(LearnFromSaveFiles);
+    std::string text = CaptureOutput([this] { LearnFromSaveFiles(databases); });
     EXPECT_EQ(text, "Book learning with save file save_000.pgn\nBook learning with save file save_001.pgn\n");
     EXPECT_FALSE(FileExists("save_000.pgn"));
     EXPECT_FALSE(FileExists("save_001.pgn"));
@@ -151,14 +151,14 @@ TEST_F(SaveFileLearningTest, SaveFilesInARowAreLearnedAndDeleted) {
 
 TEST_F(SaveFileLearningTest, ALoneFileAboveAGapIsLeftAlone) {
     WriteFile("save_001.pgn", WonGame);
-    EXPECT_EQ(CaptureOutput(LearnFromSaveFiles), "");
+    EXPECT_EQ(CaptureOutput([this] { LearnFromSaveFiles(databases); }), "");
     EXPECT_TRUE(FileExists("save_001.pgn"));
 }
 
 TEST_F(SaveFileLearningTest, AGameTheBookCannotTakeIsKept) {
     WriteFile("Book.db", "not a database");
     WriteFile("save_000.pgn", WonGame);
-    CaptureOutput(LearnFromSaveFiles);
+    CaptureOutput([this] { LearnFromSaveFiles(databases); });
     EXPECT_TRUE(FileExists("save_000.pgn"));
     EXPECT_EQ(ReadFile("Book.db"), "not a database");
 }

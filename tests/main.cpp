@@ -2,9 +2,6 @@
 
 #include "base/output.h"
 #include "board/keys.h"
-#include "book/bookprobe.h"
-#include "book/learning.h"
-#include "records/eco.h"
 #include "records/pgnread.h"
 #include "tablebase/probe.h"
 #include "tablebase/syzygy.h"
@@ -12,16 +9,13 @@
 namespace {
 
 // Every test starts from the process-wide state of a program just started:
-// its output, no tablebases, no database handle open, the PGN reader at
-// rest. A test makes the engine it works on (frontend/engine.h) itself.
+// its output, no tablebases, the PGN reader at rest. A test makes the
+// engine it works on (frontend/engine.h), and so its database handles, itself.
 class FreshProcess : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {
         ResetOutput();
         TbInitialize("");
         LoadSyzygy("");
-        ReleaseDatabase(bookDb);
-        ReleaseDatabase(learnDb);
-        ReleaseDatabase(ecoDb);
         ResetPgnReader();
     }
 };

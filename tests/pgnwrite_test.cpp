@@ -23,7 +23,7 @@ protected:
         PlaySan(p, moves);
         uint64_t key = p->HashKey;
         int ply = p->Ply;
-        SaveGame(p, "game.pgn", engine.Players());
+        SaveGame(databases.eco, p, "game.pgn", engine.Players());
         EXPECT_EQ(p->HashKey, key);
         EXPECT_EQ(p->Ply, ply);
         FreePosition(p);
@@ -120,8 +120,8 @@ TEST_F(PgnWriteTest, GameSetUpWithBlackToMoveStillStartsAtMoveOne) {
 TEST_F(PgnWriteTest, NoMovesLeavesAnExistingFileUntouched) {
     WriteFile("game.pgn", "keep me");
     Position* p = NewPosition(InitialFen);
-    SaveGame(p, "game.pgn", engine.Players());
-    SaveGame(p, "new.pgn", engine.Players());
+    SaveGame(databases.eco, p, "game.pgn", engine.Players());
+    SaveGame(databases.eco, p, "new.pgn", engine.Players());
     FreePosition(p);
     EXPECT_EQ(ReadFile("game.pgn"), "keep me");
     EXPECT_FALSE(FileExists("new.pgn"));
@@ -131,11 +131,11 @@ TEST_F(PgnWriteTest, AFileThatCannotBeWrittenIsReported) {
     Position* p = NewPosition(InitialFen);
     PlaySan(p, "e4");
     bool saved = true;
-    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "no/such/dir/game.pgn", engine.Players()); }),
+    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(databases.eco, p, "no/such/dir/game.pgn", engine.Players()); }),
               "Couldn't write no/such/dir/game.pgn: No such file or directory\n");
     EXPECT_FALSE(saved);
     // A full disk shows only when the written text is flushed.
-    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(p, "/dev/full", engine.Players()); }),
+    EXPECT_EQ(CaptureOutput([&] { saved = SaveGame(databases.eco, p, "/dev/full", engine.Players()); }),
               "Couldn't write /dev/full: No space left on device\n");
     EXPECT_FALSE(saved);
     EXPECT_EQ(p->Ply, 1);
@@ -144,7 +144,7 @@ TEST_F(PgnWriteTest, AFileThatCannotBeWrittenIsReported) {
 
 TEST_F(PgnWriteTest, EcoTagCarriesTheCodeOfTheDeepestClassifiedPosition) {
     WriteFile("eco.txt", "ECO B20 Sicilian Defense\n1. e4 c5\nECO C20 King's Pawn Game\n1. e4 e5\n");
-    CaptureOutput([] { BuildEcoDatabase("eco.txt"); });
+    CaptureOutput([this] { BuildEcoDatabase(databases.eco, "eco.txt"); });
     EXPECT_NE(SaveMoves("e4 c5 Nf3").find("[Round \"?\"]\n[ECO \"B20\"]\n[White "), std::string::npos);
     EXPECT_EQ(SaveMoves("d4 d5").find("[ECO "), std::string::npos);
 }
@@ -156,7 +156,7 @@ TEST_F(PgnWriteTest, SavedGamesLoadBackWithTheSameMoves) {
             FreePosition(game);
             game = CopyPosition(p);
         });
-        SaveGame(game, "game.pgn", engine.Players());
+        SaveGame(databases.eco, game, "game.pgn", engine.Players());
         Position* loaded = NewPosition(InitialFen);
         LoadGame(loaded, "game.pgn");
         ASSERT_EQ(loaded->Ply, game->Ply) << seed;
@@ -180,7 +180,7 @@ TEST_F(PgnWriteTest, PgnExtractAcceptsSavedGames) {
             FreePosition(game);
             game = CopyPosition(p);
         });
-        SaveGame(game, "game.pgn", engine.Players());
+        SaveGame(databases.eco, game, "game.pgn", engine.Players());
         FreePosition(game);
         all += ReadFile("game.pgn");
     }
@@ -205,12 +205,12 @@ protected:
 TEST_F(AutoSaveTest, EachGameClaimsTheFirstFreeNumberAndHoldsItsFile) {
     WriteFile("save_001.pgn", "another game");
     Position* p = NewPosition(InitialFen);
-    AutoSaveGame(p, engine.Players());
+    AutoSaveGame(databases.eco, p, engine.Players());
     EXPECT_FALSE(FileExists("save_000.pgn")) << "a game without moves claims nothing";
     PlaySan(p, "e4");
-    AutoSaveGame(p, engine.Players());
+    AutoSaveGame(databases.eco, p, engine.Players());
     PlaySan(p, "e5");
-    AutoSaveGame(p, engine.Players());
+    AutoSaveGame(databases.eco, p, engine.Players());
     // Each save rewrites the whole file from its start.
     std::string saved = ReadFile("save_000.pgn");
     EXPECT_TRUE(saved.starts_with("[Event \"Kiv game\"]\n")) << saved;
@@ -223,7 +223,7 @@ TEST_F(AutoSaveTest, EachGameClaimsTheFirstFreeNumberAndHoldsItsFile) {
     FreePosition(p);
     p = NewPosition(InitialFen);
     PlaySan(p, "d4");
-    AutoSaveGame(p, engine.Players());
+    AutoSaveGame(databases.eco, p, engine.Players());
     FreePosition(p);
     EXPECT_TRUE(ReadFile("save_002.pgn").ends_with("\n\n1. d4 \n*\n\n")) << ReadFile("save_002.pgn");
     EXPECT_EQ(ReadFile("save_001.pgn"), "another game");
@@ -246,8 +246,8 @@ TEST_F(AutoSaveTest, AFailureIsToldOnce) {
     Position* p = NewPosition(InitialFen);
     PlaySan(p, "e4 e5 Nf3 Nc6");
     std::string text = CaptureOutput([this, p] {
-        AutoSaveGame(p, engine.Players());
-        AutoSaveGame(p, engine.Players());
+        AutoSaveGame(databases.eco, p, engine.Players());
+        AutoSaveGame(databases.eco, p, engine.Players());
     });
     setrlimit(RLIMIT_FSIZE, &before);
     signal(SIGXFSZ, previousHandler);

@@ -134,7 +134,7 @@ protected:
         return CaptureOutput([this, file] { book.Open(file); });
     }
     // Writes Book.db with a won game's record for the position after each of the SAN move lists.
-    static void WriteBookDb(const std::vector<const char*>& positions) {
+    void WriteBookDb(const std::vector<const char*>& positions) {
         int error = 0;
         KeyValueDb* db = OpenDatabase("Book.db", DbAccess::Create, 0, false, &error);
         ASSERT_NE(db, nullptr);
@@ -142,7 +142,7 @@ protected:
         EncodeBookRecord(BookRecord{1, 0, 0, 0, 0}, bytes);
         for (const char* moves : positions) ASSERT_EQ(PutRecord(db, KeyAfter(moves), bytes, BookRecordSize), 0);
         CloseDatabase(db);
-        ReleaseDatabase(bookDb);
+        ReleaseDatabase(databases.book);
     }
     // The candidates of the position after the SAN moves, as "SAN:weight" words.
     std::string Candidates(const std::string& moves) {
@@ -209,7 +209,7 @@ TEST_F(PolyglotBookTest, CandidatesAreLegalHeaviestFirstAndRepeatedEntriesAddUp)
 
     std::string shown = CaptureOutput([this] {
         Position* p = NewPosition(InitialFen);
-        ShowOpeningMoves(book, p);
+        ShowOpeningMoves(book, databases, p);
         FreePosition(p);
     });
     EXPECT_EQ(shown,
@@ -223,12 +223,12 @@ TEST_F(PolyglotBookTest, CandidatesAreLegalHeaviestFirstAndRepeatedEntriesAddUp)
     // The best move is the first of the heaviest; a weight of 0 is never played.
     book.bestMove = true;
     Position* p = NewPosition(InitialFen);
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "Nf3");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, databases, p)), "Nf3");
     book.bestMove = false;
     SeedRandom(7);
     int played[3] = {};
     for (int i = 0; i < 8500; i++) {
-        int move = ChooseOpeningMove(book, p);
+        int move = ChooseOpeningMove(book, databases, p);
         std::string san = MoveToSAN(p, move);
         ASSERT_TRUE(san == "Nf3" || san == "c4" || san == "d4") << san;
         played[san == "Nf3" ? 0 : san == "c4" ? 1 : 2]++;
@@ -244,9 +244,9 @@ TEST_F(PolyglotBookTest, APositionWithOnlyWeightlessMovesHasNoBookMove) {
     UseBook({{KeyOf(InitialFen), Code("e2e4"), 0}});
     book.bestMove = true;
     Position* p = NewPosition(InitialFen);
-    EXPECT_EQ(ChooseOpeningMove(book, p), 0);
+    EXPECT_EQ(ChooseOpeningMove(book, databases, p), 0);
     book.bestMove = false;
-    EXPECT_EQ(ChooseOpeningMove(book, p), 0);
+    EXPECT_EQ(ChooseOpeningMove(book, databases, p), 0);
     FreePosition(p);
 }
 
@@ -256,7 +256,7 @@ TEST_F(PolyglotBookTest, AMoveThatRepeatsAPositionOfTheGameIsNotOffered) {
     PlaySan(p, "Nf3 Nf6 Ng1");
     UseBook({{PolyglotKey(p), Code("f6g8"), 10}, {PolyglotKey(p), Code("e7e5"), 1}});
     EXPECT_EQ(Candidates("Nf3 Nf6 Ng1"), "e5:1 ");
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "e5");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, databases, p)), "e5");
     FreePosition(p);
 }
 
@@ -265,15 +265,15 @@ TEST_F(PolyglotBookTest, SwitchedOffOrPutAwayTheEngineAsksBookDb) {
 
     UseBook({{KeyOf(InitialFen), Code("d2d4"), 1}});
     Position* p = NewPosition(InitialFen);
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "d4");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, databases, p)), "d4");
     book.on = false;
     EXPECT_FALSE(book.InUse());
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "e4");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, databases, p)), "e4");
     book.on = true;
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "d4");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, databases, p)), "d4");
     book.Open("");
     EXPECT_FALSE(book.InUse());
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "e4");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, databases, p)), "e4");
     FreePosition(p);
 }
 
@@ -285,12 +285,12 @@ TEST_F(PolyglotBookTest, TwoBooksOpenAtOnceAnswerEachFromItsOwnFile) {
     WriteFile("c4.bin", BookBytes({{KeyOf(InitialFen), Code("c2c4"), 1}}));
     CaptureOutput([&] { other.Open("c4.bin"); });
     Position* p = NewPosition(InitialFen);
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "d4");
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(other, p)), "c4");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, databases, p)), "d4");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(other, databases, p)), "c4");
     EXPECT_STREQ(other.File(), "c4.bin");
     other.Open(nullptr);
     EXPECT_FALSE(other.InUse());
-    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, p)), "d4");
+    EXPECT_STREQ(MoveToSAN(p, ChooseOpeningMove(book, databases, p)), "d4");
     FreePosition(p);
 }
 
@@ -345,7 +345,7 @@ TEST_F(PolyglotBookTest, ABookCutShortWhileInUseIsPutAway) {
     ASSERT_TRUE(book.InUse());
     ASSERT_EQ(truncate("book.bin", 16 * 10), 0);
     Position* p = NewPosition(InitialFen);
-    std::string printed = CaptureOutput([this, p] { EXPECT_EQ(ChooseOpeningMove(book, p), 0); });
+    std::string printed = CaptureOutput([this, p] { EXPECT_EQ(ChooseOpeningMove(book, databases, p), 0); });
     EXPECT_EQ(printed, "Polyglot book book.bin refused: it cannot be read (it ended early).\n");
     EXPECT_FALSE(book.InUse());
     FreePosition(p);

@@ -1,6 +1,5 @@
 // Helpers for the tests of game records and the book: a scratch working
-// directory per test, files in it, and the database handles closed between
-// tests so that none points into another test's directory.
+// directory per test, files in it, and database handles of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,17 +24,11 @@
 #include "records/pgnread.h"
 #include "random_games.h"
 
-inline void ReleaseRecordDatabases() {
-    ReleaseDatabase(bookDb);
-    ReleaseDatabase(learnDb);
-    ReleaseDatabase(ecoDb);
-}
-
-// Runs each test in a fresh temporary working directory.
+// Runs each test in a fresh temporary working directory, with handles of
+// its databases that no earlier test opened.
 class ScratchDirTest : public testing::Test {
 protected:
     void SetUp() override {
-        ReleaseRecordDatabases();
         ResetPgnReader();
         char cwd[PATH_MAX];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -46,12 +39,14 @@ protected:
         ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
     void TearDown() override {
-        ReleaseRecordDatabases();
         ASSERT_EQ(chdir(home_.c_str()), 0);
         std::string command = "rm -rf '" + dir_ + "'";
         ASSERT_EQ(system(command.c_str()), 0);
     }
     const std::string& Dir() const { return dir_; }
+
+    // The handles of the databases of the test's directory.
+    Databases databases;
 
 private:
     std::string home_, dir_;

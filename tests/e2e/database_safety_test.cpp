@@ -86,7 +86,7 @@ TEST_F(DatabaseSafetyTest, AFullDiskLeavesTheOldBookAndEcoDatabase) {
     EXPECT_FALSE(FileExists("Eco.db.new"));
     // The old book still answers.
     BookRecord record{};
-    EXPECT_TRUE(BookLookup(KeyAfter(RandomPgnGame(1, 30, "1-0").prefixes[0]), &record));
+    EXPECT_TRUE(BookLookup(databases.book, KeyAfter(RandomPgnGame(1, 30, "1-0").prefixes[0]), &record));
 }
 
 TEST_F(DatabaseSafetyTest, AKilledPrefsRunLeavesLearnDbAsItWas) {
@@ -109,7 +109,7 @@ TEST_F(DatabaseSafetyTest, AKilledPrefsRunLeavesLearnDbAsItWas) {
         EXPECT_TRUE(ReadFile("Learn.db") == learn) << "killed after " << lines << " lines";
     }
     LearnRecord record{};
-    EXPECT_TRUE(LearnLookup(KeyAfter("e4"), &record));
+    EXPECT_TRUE(LearnLookup(databases.learn, KeyAfter("e4"), &record));
     EXPECT_EQ(record.flags, LearnPreferred);
 }
 
@@ -129,9 +129,9 @@ TEST_F(DatabaseSafetyTest, TwoBookBuildsAtOnceBothCount) {
     // The second waited for the first rather than build on the old book.
     EXPECT_TRUE(Contains(out, "Waiting for another Kiv process to finish writing its databases.\n")) << out;
     BookRecord record{};
-    ASSERT_TRUE(BookLookup(KeyAfter(first.prefixes[0]), &record));
+    ASSERT_TRUE(BookLookup(databases.book, KeyAfter(first.prefixes[0]), &record));
     EXPECT_EQ(record.wins, 1);
-    ASSERT_TRUE(BookLookup(KeyAfter(second.prefixes[1]), &record));
+    ASSERT_TRUE(BookLookup(databases.book, KeyAfter(second.prefixes[1]), &record));
     EXPECT_EQ(record.wins, 1);
 }
 

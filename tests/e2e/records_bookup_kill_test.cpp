@@ -29,12 +29,11 @@ class BookupKillTest : public ScratchDirTest {};
 
 TEST_F(BookupKillTest, AKilledBuildLeavesThePreviousBookAsItWas) {
     WriteFirstMoveEco("eco.txt");
-    CaptureOutput([] { BuildEcoDatabase("eco.txt"); });
+    CaptureOutput([this] { BuildEcoDatabase(databases.eco, "eco.txt"); });
 
     PlayedGame first = RandomPgnGame(1, 30, "1-0");
     WriteFile("old.pgn", first.pgn);
-    CaptureOutput([] { BuildBook("old.pgn", 0); });
-    ReleaseRecordDatabases();
+    CaptureOutput([this] { BuildBook(databases, "old.pgn", 0); });
     const std::string previous = ReadFile("Book.db");
     ASSERT_FALSE(previous.empty());
 
@@ -50,9 +49,10 @@ TEST_F(BookupKillTest, AKilledBuildLeavesThePreviousBookAsItWas) {
         ASSERT_TRUE(KillBookupAt(Dir(), m.marker, m.delayMs)) << m.marker << " + " << m.delayMs << " ms: the build ended first";
         EXPECT_EQ(ReadFile("Book.db"), previous) << m.marker << " + " << m.delayMs << " ms";
         BookRecord record{};
-        EXPECT_TRUE(BookLookup(KeyAfter(first.prefixes[0]), &record));
+        EXPECT_TRUE(BookLookup(databases.book, KeyAfter(first.prefixes[0]), &record));
         EXPECT_EQ(record.wins, 1);
-        ReleaseRecordDatabases();
+        // Other processes write the book: the next lookup reads the file anew.
+        ReleaseDatabase(databases.book);
     }
 
     // An uninterrupted build replaces the book, stale side file and all.
@@ -61,7 +61,7 @@ TEST_F(BookupKillTest, AKilledBuildLeavesThePreviousBookAsItWas) {
     ASSERT_EQ(status, 0);
     EXPECT_FALSE(FileExists("Book.db.new"));
     BookRecord record{};
-    ASSERT_TRUE(BookLookup(KeyAfter(first.prefixes[0]), &record));
+    ASSERT_TRUE(BookLookup(databases.book, KeyAfter(first.prefixes[0]), &record));
     EXPECT_EQ(record.wins, 2);
 }
 

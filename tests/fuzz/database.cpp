@@ -12,22 +12,13 @@
 #include "book/flatten.h"
 #include "book/learning.h"
 #include "records/eco.h"
+#include "database/databases.h"
 #include "tests/fuzz/fuzz_support.h"
 
 // The verifier's child processes report the faults of the library they die
 // of; symbolizing those reports would take most of the time. A finding of
 // this target replays symbolized with ASAN_OPTIONS=symbolize=1.
 extern "C" const char* __asan_default_options() { return "symbolize=0"; }
-
-namespace {
-
-void ReleaseAll() {
-    ReleaseDatabase(bookDb);
-    ReleaseDatabase(learnDb);
-    ReleaseDatabase(ecoDb);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSetUp();
@@ -43,20 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)once;
-    ReleaseAll();
+    // Handles of this input alone, closed at its end.
+    Databases databases;
     for (const char* file : {"Book.db", "Learn.db", "Eco.db"}) FuzzWriteFile(file, data, size);
 
     Position* p = NewPosition(InitialFen);
-    ChooseBookMove(p);
-    ShowBookMoves(p);
+    ChooseBookMove(databases, p);
+    ShowBookMoves(databases, p);
     for (const char* san : {"e4", "e5"}) MakeMove(p, ParseSAN(san, p));
     char eco[EcoTextSize];
-    GameEcoCode(p, eco);
-    ShowBookMoves(p);
+    GameEcoCode(databases.eco, p, eco);
+    ShowBookMoves(databases, p);
     FreePosition(p);
-    FlattenBook(1);
-    BuildBook("game.pgn", 0);
-    LoadPreferences("prefs.txt");
-    ReleaseAll();
+    FlattenBook(databases.book, 1);
+    BuildBook(databases, "game.pgn", 0);
+    LoadPreferences(databases.learn, "prefs.txt");
     return 0;
 }

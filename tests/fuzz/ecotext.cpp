@@ -4,22 +4,23 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "records/eco.h"
+#include "database/databases.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSetUp();
     FuzzWorkInScratchDirectory();
     FuzzWriteFile("eco.txt", data, size);
-    BuildEcoDatabase("eco.txt");
+    Databases databases;
+    BuildEcoDatabase(databases.eco, "eco.txt");
     Position* p = NewPosition(InitialFen);
     int moves[MaxMoves];
     int count = GenLegal(p, moves);
     for (int i = 0; i < count; i++) {
         MakeMove(p, moves[i]);
-        EcoLookup(p->HashKey);
+        EcoLookup(databases.eco, p->HashKey);
         UnmakeMove(p, moves[i]);
     }
     FreePosition(p);
-    ReleaseDatabase(ecoDb);
     return 0;
 }
