@@ -14,11 +14,6 @@ namespace {
 // to f1, which the king on g1 keeps the rook from reaching otherwise.
 const std::string CastlingMates = "4rkr1/4p1p1/8/8/8/8/8/6KR w H - 0 1";
 
-void StartUci(KivSession& kiv) {
-    kiv.Send("uci\n");
-    ASSERT_TRUE(kiv.WaitFor("uciok\n"));
-}
-
 TEST(Chess960Uci, CastlingGoesOutAndComesInAsTheKingTakingItsRook) {
     KivSession kiv;
     StartUci(kiv);

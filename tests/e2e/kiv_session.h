@@ -331,6 +331,12 @@ private:
     size_t mark_ = 0;
 };
 
+// Starts a UCI session: uci, then the engine's uciok.
+inline void StartUci(KivSession& kiv) {
+    kiv.Send("uci\n");
+    ASSERT_TRUE(kiv.WaitFor("uciok\n"));
+}
+
 // Runs one whole script through the engine on pipes and returns what it
 // printed; *status gets the exit status (-1 when it did not end in time).
 inline std::string RunScript(const std::string& input, int* status = nullptr, const KivOptions& options = {},

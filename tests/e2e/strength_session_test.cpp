@@ -21,11 +21,6 @@ long long Now() {
 
 const std::string Range = "(" + std::to_string(MinElo) + " to " + std::to_string(MaxElo) + ")";
 
-void StartUci(KivSession& kiv) {
-    kiv.Send("uci\n");
-    ASSERT_TRUE(kiv.WaitFor("uciok\n"));
-}
-
 TEST(StrengthUci, TakesTheOptionsAsLichessBotSendsThem) {
     KivSession kiv;
     StartUci(kiv);

@@ -23,11 +23,6 @@ namespace {
 // One legal move only (the king takes the queen): a search answers at once.
 const std::string OneMoveFen = "k7/8/8/8/8/8/1q6/K7 w - - 0 1";
 
-void StartUci(KivSession& kiv) {
-    kiv.Send("uci\n");
-    ASSERT_TRUE(kiv.WaitFor("uciok\n"));
-}
-
 // The lines after the handshake began that are not UCI.
 std::vector<std::string> ForeignLines(const std::string& output) {
     std::vector<std::string> foreign;
