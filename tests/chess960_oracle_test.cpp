@@ -21,8 +21,8 @@ namespace {
 // the FEN after every move is the oracle's (its "d" shows it). The half-move
 // clock is left out: Kiv's restarts at castling, as its fifty-move count does.
 TEST(Chess960, RandomGamesAgreeWithStockfish) {
-    const char* engine = InstalledProgram("stockfish");
-    if (!engine) GTEST_SKIP() << "stockfish not installed";
+    const std::string engine = InstalledProgram("stockfish");
+    if (engine.empty()) GTEST_SKIP() << "stockfish not installed";
 
     struct Game {
         std::string start;

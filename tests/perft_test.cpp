@@ -78,8 +78,8 @@ TEST(Perft, SuitePositionsToDepthThree) {
 
 // The legal move lists of random positions agree with stockfish's, move for move.
 TEST(Perft, LegalMovesAgreeWithStockfish) {
-    const char* engine = InstalledProgram("stockfish");
-    if (!engine) GTEST_SKIP() << "stockfish not installed";
+    const std::string engine = InstalledProgram("stockfish");
+    if (engine.empty()) GTEST_SKIP() << "stockfish not installed";
 
     std::vector<std::string> fens;
     std::vector<std::set<std::string>> ours;

@@ -6,15 +6,14 @@
 #include <string>
 
 // The path of an installed program (/usr/games first, then /usr/bin), or
-// nullptr when neither has it.
-inline const char* InstalledProgram(const char* name) {
-    static thread_local std::string path;
+// an empty text when neither has it.
+inline std::string InstalledProgram(const char* name) {
     for (const char* dir : {"/usr/games/", "/usr/bin/"}) {
-        path = std::string(dir) + name;
+        std::string path = std::string(dir) + name;
         if (FILE* f = fopen(path.c_str(), "r")) {
             fclose(f);
-            return path.c_str();
+            return path;
         }
     }
-    return nullptr;
+    return {};
 }

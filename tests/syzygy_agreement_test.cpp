@@ -133,8 +133,8 @@ std::vector<Oracle> AskStockfish(const char* engine, const std::vector<std::stri
 // positions with a capture en passant: Kiv's outcome and distance to
 // zeroing are Stockfish's, from the same files.
 TEST_F(SyzygyAgreement, FourMenAgreeWithStockfish) {
-    const char* engine = InstalledProgram("stockfish");
-    if (!engine) GTEST_SKIP() << "stockfish not installed";
+    const std::string engine = InstalledProgram("stockfish");
+    if (engine.empty()) GTEST_SKIP() << "stockfish not installed";
     const std::vector<std::string> tables = {
         "QQ", "QR", "QB", "QN", "QP", "RR", "RB", "RN", "RP", "BB", "BN", "BP", "NN", "NP", "PP",
         "Qq", "Qr", "Qb", "Qn", "Qp", "Rr", "Rb", "Rn", "Rp", "Bb", "Bn", "Bp", "Nn", "Np", "Pp"};
@@ -189,7 +189,7 @@ TEST_F(SyzygyAgreement, FourMenAgreeWithStockfish) {
                 break;
             }
         }
-    std::vector<Oracle> theirs = AskStockfish(engine, fens);
+    std::vector<Oracle> theirs = AskStockfish(engine.c_str(), fens);
     ASSERT_EQ(theirs.size(), fens.size());
     int disagreements = 0, decisive = 0, nonzero = 0;
     for (size_t i = 0; i < fens.size(); i++) {

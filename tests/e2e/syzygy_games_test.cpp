@@ -92,8 +92,8 @@ std::string PlayOut(const Ending& e, Player& kiv, Player& opponent, int* plies) 
 }
 
 TEST(SyzygyGames, KivConvertsWinsAndHoldsDrawsAgainstStockfishWithoutTables) {
-    const char* stockfish = InstalledProgram("stockfish");
-    if (!stockfish) GTEST_SKIP() << "stockfish not installed";
+    const std::string stockfish = InstalledProgram("stockfish");
+    if (stockfish.empty()) GTEST_SKIP() << "stockfish not installed";
     testing::internal::CaptureStdout();
     LoadSyzygy(ShippedSyzygyDirectory());
     testing::internal::GetCapturedStdout();
