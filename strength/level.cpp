@@ -14,12 +14,13 @@ struct LevelRow {
 // logarithmic scale). Each row's Elo is the rating it was measured at in
 // games at 60 s + 0.6 s against Stockfish 15.1's own limited levels, or,
 // below their lowest (1350), against a row measured so (the README's table).
-// The two lowest budgets are spent within the first iteration, so those rows
-// search LeastIterations iterations and differ by their choice and pause. The
-// last row's budget is about what full strength searches in a move at that
+// The three lowest budgets are spent within the first iteration, so those
+// rows search LeastIterations iterations and differ by their choice and pause.
+// The last row's budget is about what full strength searches in a move at that
 // time control; at MaxElo itself no budget applies.
 constexpr LevelRow LevelRows[] = {
-    {MinElo, {40, 6, 400, 4000, 0.35}},
+    {MinElo, {40, 8, 700, 6000, 0.30}},
+    {990, {40, 6, 400, 4000, 0.35}},
     {1120, {205, 6, 260, 2900, 0.43}},
     {1280, {1000, 5, 160, 2000, 0.50}},
     {1480, {5500, 4, 93, 1300, 0.58}},
@@ -33,11 +34,11 @@ static_assert(LevelRows[0].elo == MinElo && LevelRows[RowCount - 1].elo == MaxEl
 
 constexpr bool RowsAscend() {
     for (int i = 1; i < RowCount; i++)
-        if (LevelRows[i].elo <= LevelRows[i - 1].elo || LevelRows[i].level.nodes <= LevelRows[i - 1].level.nodes)
+        if (LevelRows[i].elo <= LevelRows[i - 1].elo || LevelRows[i].level.nodes < LevelRows[i - 1].level.nodes)
             return false;
     return true;
 }
-static_assert(RowsAscend(), "rows in ascending Elo, each with a larger budget");
+static_assert(RowsAscend(), "rows in ascending Elo, none with a smaller budget than the row below");
 
 double Between(double low, double high, double t) { return low + (high - low) * t; }
 

@@ -8,7 +8,7 @@
 // The Elo range of the setting: a beginner's level up to the rating Kiv
 // plays at full strength on one thread (60 s + 0.6 s a game, against
 // Stockfish 15.1's own limited levels).
-constexpr int MinElo = 990;
+constexpr int MinElo = 770;
 constexpr int MaxElo = 2040;
 constexpr int DefaultElo = 1500;
 
