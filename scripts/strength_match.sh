@@ -42,7 +42,7 @@ done
 command -v "$fastchess" >/dev/null || { echo "strength_match.sh: fastchess not found ($fastchess)" >&2; exit 2; }
 [ -n "$out" ] || out=$(mktemp -d /tmp/kiv-strength-XXXXXX)
 mkdir -p "$out/kiv" "$out/opponent"
-stockfish=$(command -v stockfish || echo /usr/games/stockfish)
+stockfish=$(PATH="$PATH:/usr/games" command -v stockfish) || { echo "strength_match.sh: stockfish not found (apt-get install stockfish)" >&2; exit 2; }
 
 limited=(option.UCI_LimitStrength=true)
 if [ "$opponent" = stockfish ]; then
