@@ -42,10 +42,10 @@ done
 command -v "$fastchess" >/dev/null || { echo "strength_match.sh: fastchess not found ($fastchess)" >&2; exit 2; }
 [ -n "$out" ] || out=$(mktemp -d /tmp/kiv-strength-XXXXXX)
 mkdir -p "$out/kiv" "$out/opponent"
-stockfish=$(PATH="$PATH:/usr/games" command -v stockfish) || { echo "strength_match.sh: stockfish not found (apt-get install stockfish)" >&2; exit 2; }
 
 limited=(option.UCI_LimitStrength=true)
 if [ "$opponent" = stockfish ]; then
+    stockfish=$(PATH="$PATH:/usr/games" command -v stockfish) || { echo "strength_match.sh: stockfish not found (apt-get install stockfish)" >&2; exit 2; }
     second=(cmd="$stockfish" name=opponent "${limited[@]}" option.UCI_Elo="$opponent_elo")
 else
     second=(cmd="$kiv" name=opponent dir="$out/opponent" "${limited[@]}" option.UCI_Elo="$opponent_elo")
@@ -57,6 +57,7 @@ fi
     -resign movecount=5 score=1000 twosided=true -maxmoves 250 \
     -rounds $((games / 2)) -repeat -concurrency "$concurrency" -recover \
     -pgnout file="$out/games.pgn" notation=san -log file="$out/fastchess.log" level=warn \
+    -config outname="$out/config.json" \
     | tee "$out/fastchess.out" | grep -E '^(Results of|Elo:|Games:|Points:)' || true
 
 # The level's score over the decided games, and the rating it gives against the anchor.
